@@ -1,0 +1,96 @@
+// Helper attributes of one attribute list: `#[error(...)]`, `#[source]`, `#[backtrace]`, `#[from]`.
+#ifndef ZORVEL_ATTR_H
+#define ZORVEL_ATTR_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cursor.h"
+#include "diag.h"
+#include "quote.h"
+#include "syntax.h"
+#include "token.h"
+
+namespace zorvel {
+
+struct Field;
+
+/// The formatting traits, in this order; written as `::core::fmt::⟨name⟩`.
+enum class Trait : uint8_t {
+  Debug,
+  Display,
+  Octal,
+  LowerHex,
+  UpperHex,
+  Pointer,
+  Binary,
+  LowerExp,
+  UpperExp
+};
+void write_tokens(Trait t, TokenBuilder& out);
+
+/// A field position and the trait its type must implement; sets of these are kept sorted
+/// by position, then by trait.
+struct TraitBound {
+  uint32_t field = 0;
+  Trait trait = Trait::Display;
+  bool operator<(const TraitBound& o) const {
+    return field != o.field ? field < o.field : trait < o.trait;
+  }
+  bool operator==(const TraitBound& o) const { return field == o.field && trait == o.trait; }
+};
+/// Inserts keeping the set sorted and free of repeats.
+void insert_bound(std::vector<TraitBound>& set, TraitBound b);
+
+/// A string literal: its value (escapes resolved) and its span.
+struct LitStr {
+  std::string value;
+  SpanId span = CALL_SITE;
+};
+
+/// `#[error("format", args...)]`.
+struct Display {
+  const syntax::Attribute* attribute = nullptr;
+  LitStr format;
+  /// The tokens after the literal, beginning with their `,` when not empty.
+  TokenStream args;
+  bool needs_write_macro = false;
+  bool has_display_wrapper = false;
+  std::vector<TraitBound> trait_bounds;
+
+  /// Rewrites `{name}` and `{0}` shorthands into named arguments against `fields`.
+  void expand_shorthand(const std::vector<Field>& fields);
+  /// `::core::write!(__formatter, ⟨format⟩ ⟨args⟩)` or `__formatter.write_str(⟨format⟩)`.
+  void write_tokens(TokenBuilder& out) const;
+};
+
+/// `#[error(transparent)]`.
+struct Transparent {
+  const syntax::Attribute* attribute = nullptr;
+  SpanId span = CALL_SITE;  // the `transparent` keyword
+};
+
+struct Attrs {
+  std::optional<Display> display;
+  const syntax::Attribute* source = nullptr;
+  const syntax::Attribute* backtrace = nullptr;
+  const syntax::Attribute* from = nullptr;
+  std::optional<Transparent> transparent;
+
+  /// The format string's span, else the `transparent` keyword's span.
+  std::optional<SpanId> span() const;
+};
+
+/// Reads the helper attributes of one list.
+Result<Attrs> get(const TokenStream& ts, const std::vector<syntax::Attribute>& list);
+Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::Attribute& attr);
+
+/// Rewrites leading-dot field references in display arguments: `.name` to `name`, `.0` to
+/// `_0`, `.0.1` to `_0.1`. Consumes the cursor to its end.
+Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start);
+
+}  // namespace zorvel
+
+#endif

@@ -1,0 +1,184 @@
+// The driver, the fallback, and the shared fragments of the generated implementations.
+#include "expand.h"
+
+#include "ast.h"
+#include "expand_impl.h"
+#include "print.h"
+#include "valid.h"
+
+namespace zorvel {
+
+TokenStream derive_error(const TokenStream& item) {
+  Result<syntax::DeriveInput> input = syntax::parse_derive_input(item);
+  if (!input) {
+    TokenBuilder out;
+    render_error(input.error(), out);
+    return out.finish();
+  }
+  return derive(input.value());
+}
+
+TokenStream derive(const syntax::DeriveInput& input) {
+  Result<TokenStream> expanded = try_expand(input);
+  if (expanded) return std::move(expanded.value());
+  return fallback(input, std::move(expanded.error()));
+}
+
+Result<TokenStream> try_expand(const syntax::DeriveInput& input) {
+  Result<Input> model = Input::from_tree(input);
+  if (!model) return model.error();
+  Status valid = validate(*input.tokens, model.value());
+  if (!valid) return valid.error();
+  Input& m = model.value();
+  switch (m.kind) {
+    case InputKind::Struct: return impl_struct(std::move(m.struct_));
+    case InputKind::Enum: return impl_enum(std::move(m.enum_));
+  }
+  return TokenStream();
+}
+
+void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g) {
+  out.source("#[allow(unused_qualifications)] #[automatically_derived] impl");
+  print_impl_generics(ts, g, out);
+}
+
+void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident,
+                    const syntax::Generics& g) {
+  out.source("for");
+  out.ident(ident.text, ident.span);
+  print_type_generics(ts, g, out);
+}
+
+TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
+  const TokenStream& ts = *input.tokens;
+  const syntax::Generics& g = input.generics;
+  const Ident ident{std::string(ts.spelling(input.ident)), ts.tokens[input.ident].span};
+  TokenBuilder out;
+  render_error(error, out);
+
+  impl_header(out, ts, g);
+  out.source("std::error::Error");
+  impl_self_type(out, ts, ident, g);
+  out.source("where");
+  const syntax::WhereClause& w = g.where_clause;
+  if (w.where_token != NONE && !w.predicates.empty()) {
+    out.copy(ts, {w.where_token + 1, w.range.end});
+    if (!w.trailing_comma) out.punct(',', Spacing::Alone, CALL_SITE);
+  }
+  out.source("for<'workaround>");
+  out.ident(ident.text, ident.span);
+  print_type_generics(ts, g, out);
+  out.source(": ::core::fmt::Debug, {}");
+
+  impl_header(out, ts, g);
+  out.source("::core::fmt::Display");
+  impl_self_type(out, ts, ident, g);
+  print_where_clause(ts, w, out);
+  out.source(
+      "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"
+      " ::core::unreachable!() } }");
+  return out.finish();
+}
+
+bool has_type_param(const syntax::Generics& g) {
+  for (const syntax::GenericParam& p : g.params)
+    if (p.kind == syntax::GenericParamKind::Type) return true;
+  return false;
+}
+
+void fields_pat(TokenBuilder& out, const std::vector<Field>& fields) {
+  if (fields.empty()) {
+    out.source("{}");
+    return;
+  }
+  if (fields[0].member.named) {
+    out.open(Delim::Brace, CALL_SITE);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) out.punct(',', Spacing::Alone, CALL_SITE);
+      out.ident(fields[i].member.ident.text, fields[i].member.ident.span);
+    }
+  } else {
+    out.open(Delim::Paren, CALL_SITE);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) out.punct(',', Spacing::Alone, CALL_SITE);
+      out.ident(unnamed_binding(fields[i].member.index), fields[i].member.index_span);
+    }
+  }
+  out.close();
+}
+
+std::string unnamed_binding(uint32_t index) { return "_" + std::to_string(index); }
+
+void use_as_display(TokenBuilder& out, bool needed) {
+  if (needed) out.source("use zorvel::__private::AsDisplay as _;");
+}
+
+const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty) {
+  if (ty.kind != syntax::TypeKind::Path || ty.path.segments.empty()) return nullptr;
+  const syntax::PathSegment& last = ty.path.segments.back();
+  if (ts.spelling(last.ident) != "Option") return nullptr;
+  if (last.args_kind != syntax::PathArgsKind::Angle || last.angle.size() != 1) return nullptr;
+  const syntax::GenericArg& arg = last.angle[0];
+  if (arg.kind != syntax::GenericArgKind::Type || arg.type.empty()) return nullptr;
+  return &arg.type[0];
+}
+
+bool type_is_option(const TokenStream& ts, const syntax::Type& ty) {
+  return type_parameter_of_option(ts, ty) != nullptr;
+}
+
+TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
+  const syntax::Type* inner = type_parameter_of_option(ts, ty);
+  return tokens_of(ts, inner ? inner->range : ty.range);
+}
+
+void from_initializer(TokenBuilder& out, const Field& from, const Field* backtrace) {
+  const TokenStream& ts = *from.ts;
+  out.open(Delim::Brace, CALL_SITE);
+  from.member.write_tokens(out);
+  out.source(":");
+  if (type_is_option(ts, *from.ty)) {
+    out.source("::core::option::Option::Some(source)");
+  } else {
+    out.source("source");
+  }
+  out.source(",");
+  if (backtrace) {
+    backtrace->member.write_tokens(out);
+    out.source(":");
+    if (type_is_option(ts, *backtrace->ty)) {
+      out.source("::core::option::Option::Some(std::backtrace::Backtrace::capture()),");
+    } else {
+      out.source("::core::convert::From::from(std::backtrace::Backtrace::capture()),");
+    }
+  }
+  out.close();
+}
+
+TokenStream source_trait_tokens(bool with_static) {
+  TokenBuilder b;
+  b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");
+  return b.finish();
+}
+
+TokenStream trait_tokens(Trait t) {
+  TokenBuilder b;
+  write_tokens(t, b);
+  return b.finish();
+}
+
+void insert_self_bounds(InferredBounds& bounds) {
+  TokenBuilder self_ty;
+  self_ty.ident("Self", CALL_SITE);
+  TokenStream s = self_ty.finish();
+  bounds.insert(s, trait_tokens(Trait::Debug));
+  bounds.insert(std::move(s), trait_tokens(Trait::Display));
+}
+
+void source_method_open(TokenBuilder& out) {
+  out.source(
+      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+      " use zorvel::__private::AsDynError as _;");
+}
+
+}  // namespace zorvel

@@ -1,0 +1,160 @@
+// The implementations for an enum: one match arm per variant.
+#include "expand_impl.h"
+#include "print.h"
+#include "prop.h"
+
+namespace zorvel {
+
+// `⟨enum ident⟩::⟨variant ident⟩`
+static void variant_path(TokenBuilder& out, const Enum& e, const Variant& v) {
+  out.ident(e.ident.text, e.ident.span);
+  out.source("::");
+  out.ident(v.ident.text, v.ident.span);
+}
+
+static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+  const TokenStream& ts = *e.ts;
+  variant_path(out, e, v);
+  if (v.attrs.transparent) {
+    const Field& only = v.fields[0];
+    if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
+    out.open(Delim::Brace, CALL_SITE);
+    only.member.write_tokens(out);
+    out.source(": transparent");
+    out.close();
+    out.source("=>");
+    out.set_span(v.attrs.transparent->span);
+    out.source("std::error::Error::source(transparent.as_dyn_error())");
+    out.set_span(CALL_SITE);
+    out.source(",");
+    return;
+  }
+  const Field* source = source_field(v.fields);
+  if (!source) {
+    out.source("{..} => ::core::option::Option::None,");
+    return;
+  }
+  if (source->mentions_type_param)
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(true));
+  out.open(Delim::Brace, CALL_SITE);
+  source->member.write_tokens(out);
+  out.source(": source, ..");
+  out.close();
+  out.source("=> ::core::option::Option::Some(source");
+  if (type_is_option(ts, *source->ty)) {
+    out.set_span(source->member.member_span());
+    out.source(".as_ref()?");
+  }
+  out.set_span(source->source_span());
+  out.source(".as_dyn_error()");
+  out.set_span(CALL_SITE);
+  out.source("),");
+}
+
+static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+  std::vector<TraitBound> field_bounds;
+  TokenBuilder tokens;
+  if (v.attrs.display) {
+    field_bounds = v.attrs.display->trait_bounds;
+    v.attrs.display->write_tokens(tokens);
+  } else {
+    // Only transparent variants are left here: forward to the single field's binding.
+    const FieldMember& m = v.fields[0].member;
+    field_bounds.push_back({0, Trait::Display});
+    tokens.source("::core::fmt::Display::fmt(");
+    if (m.named) {
+      tokens.ident(m.ident.text, m.ident.span);
+    } else {
+      tokens.ident(unnamed_binding(m.index), m.index_span);
+    }
+    tokens.source(", __formatter)");
+  }
+  for (const TraitBound& b : field_bounds) {
+    if (b.field >= v.fields.size()) continue;
+    const Field& f = v.fields[b.field];
+    if (f.mentions_type_param) bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(b.trait));
+  }
+  variant_path(out, e, v);
+  fields_pat(out, v.fields);
+  out.source("=>");
+  out.copy(tokens.finish());
+  out.source(",");
+}
+
+static void display_impl(TokenBuilder& out, const Enum& e) {
+  const TokenStream& ts = *e.ts;
+  bool wrapper = false;
+  for (const Variant& v : e.variants)
+    if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
+  InferredBounds bounds;
+  TokenBuilder arms;
+  for (const Variant& v : e.variants) display_arm(arms, e, v, bounds);
+
+  impl_header(out, ts, *e.generics);
+  out.source("::core::fmt::Display");
+  impl_self_type(out, ts, e.ident, *e.generics);
+  bounds.augment_where_clause(ts, *e.generics, out);
+  out.source(
+      "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
+  use_as_display(out, wrapper);
+  out.source(
+      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
+  if (e.variants.empty()) out.source("*");
+  out.source("self {");
+  out.copy(arms.finish());
+  out.source("} } }");
+}
+
+static void from_impl(TokenBuilder& out, const Enum& e, const Variant& v, const Field& from) {
+  const TokenStream& ts = *e.ts;
+  const Field* backtrace = distinct_backtrace_field(v.fields);
+  TokenStream from_type = unoptional_type(ts, *from.ty);
+  impl_header(out, ts, *e.generics);
+  out.source("::core::convert::From<");
+  out.copy(from_type);
+  out.source(">");
+  impl_self_type(out, ts, e.ident, *e.generics);
+  print_where_clause(ts, e.generics->where_clause, out);
+  out.source("{ #[allow(deprecated)] fn from(source:");
+  out.copy(from_type);
+  out.source(") -> Self {");
+  variant_path(out, e, v);
+  from_initializer(out, from, backtrace);
+  out.source("} }");
+}
+
+TokenStream impl_enum(Enum e) {
+  const TokenStream& ts = *e.ts;
+  InferredBounds error_bounds;
+  TokenBuilder items;
+  if (enum_has_source(e)) {
+    source_method_open(items);
+    items.source("#[allow(deprecated)] match self {");
+    for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
+    items.source("} }");
+  }
+  if (enum_has_backtrace(e)) provide_enum(items, e);
+
+  TokenBuilder display;
+  if (enum_has_display(e)) display_impl(display, e);
+  TokenBuilder froms;
+  for (const Variant& v : e.variants) {
+    if (const Field* f = from_field(v.fields)) from_impl(froms, e, v, *f);
+  }
+
+  if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
+
+  TokenBuilder out;
+  impl_header(out, ts, *e.generics);
+  out.source("std::error::Error");
+  impl_self_type(out, ts, e.ident, *e.generics);
+  error_bounds.augment_where_clause(ts, *e.generics, out);
+  out.open(Delim::Brace, CALL_SITE);
+  out.copy(items.finish());
+  out.close();
+  out.copy(display.finish());
+  out.copy(froms.finish());
+  return out.finish();
+}
+
+}  // namespace zorvel

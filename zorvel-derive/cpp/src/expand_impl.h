@@ -1,0 +1,53 @@
+// Shared pieces of the struct and enum expansions.
+#ifndef ZORVEL_EXPAND_IMPL_H
+#define ZORVEL_EXPAND_IMPL_H
+
+#include <string>
+#include <vector>
+
+#include "ast.h"
+#include "generics.h"
+#include "quote.h"
+
+namespace zorvel {
+
+TokenStream impl_struct(Struct input);
+TokenStream impl_enum(Enum input);
+
+/// `#[allow(unused_qualifications)] #[automatically_derived] impl ⟨impl generics⟩`
+void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g);
+/// `for ⟨ident⟩ ⟨type generics⟩`
+void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident,
+                    const syntax::Generics& g);
+bool has_type_param(const syntax::Generics& g);
+
+/// `{}`, `{ a , b }` or `( _0 , _1 )`.
+void fields_pat(TokenBuilder& out, const std::vector<Field>& fields);
+/// `_0`, `_1`, ...: the binding of an unnamed field.
+std::string unnamed_binding(uint32_t index);
+/// `use zorvel::__private::AsDisplay as _;` when needed.
+void use_as_display(TokenBuilder& out, bool needed);
+/// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`
+void from_initializer(TokenBuilder& out, const Field& from, const Field* backtrace);
+
+/// `T` of `Option<T>` (whatever the path before `Option`).
+const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
+bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
+TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
+
+/// `std::error::Error` or `std::error::Error + 'static`.
+TokenStream source_trait_tokens(bool with_static);
+TokenStream trait_tokens(Trait t);
+/// `Self: ::core::fmt::Debug + ::core::fmt::Display`.
+void insert_self_bounds(InferredBounds& bounds);
+/// `fn source(&self) -> ... { use zorvel::__private::AsDynError as _;` (left open).
+void source_method_open(TokenBuilder& out);
+
+/// The `provide` method of a struct with a backtrace field.
+void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace);
+/// The `provide` method of an enum some variant of which has a backtrace field.
+void provide_enum(TokenBuilder& out, const Enum& e);
+
+}  // namespace zorvel
+
+#endif

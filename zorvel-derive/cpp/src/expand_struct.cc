@@ -1,0 +1,125 @@
+// The implementations for a struct.
+#include "expand_impl.h"
+#include "print.h"
+#include "prop.h"
+
+namespace zorvel {
+
+// `std::error::Error::source(self.⟨member⟩.as_dyn_error())` or
+// `::core::option::Option::Some(self.⟨member⟩⟨.as_ref()?⟩.as_dyn_error())`.
+static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& bounds) {
+  if (s.attrs.transparent) {
+    const Field& only = s.fields[0];
+    const TokenStream& ts = *only.ts;
+    if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
+    out.set_span(s.attrs.transparent->span);
+    out.source("std::error::Error::source(self.");
+    only.member.write_tokens(out);
+    out.source(".as_dyn_error())");
+    out.set_span(CALL_SITE);
+    return true;
+  }
+  const Field* source = source_field(s.fields);
+  if (!source) return false;
+  const TokenStream& ts = *source->ts;
+  if (source->mentions_type_param)
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(true));
+  out.source("::core::option::Option::Some(");
+  out.set_span(source->source_span());
+  out.source("self.");
+  source->member.write_tokens(out);
+  if (type_is_option(ts, *source->ty)) {
+    out.set_span(source->member.member_span());
+    out.source(".as_ref()?");
+    out.set_span(source->source_span());
+  }
+  out.source(".as_dyn_error()");
+  out.set_span(CALL_SITE);
+  out.source(")");
+  return true;
+}
+
+static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& ts) {
+  std::vector<TraitBound> field_bounds;
+  TokenBuilder body;
+  if (s.attrs.transparent) {
+    field_bounds.push_back({0, Trait::Display});
+    body.source("::core::fmt::Display::fmt(&self.");
+    s.fields[0].member.write_tokens(body);
+    body.source(", __formatter)");
+  } else {
+    const Display& d = *s.attrs.display;
+    field_bounds = d.trait_bounds;
+    use_as_display(body, d.has_display_wrapper);
+    body.source("#[allow(unused_variables, deprecated)] let Self");
+    fields_pat(body, s.fields);
+    body.source("= self;");
+    d.write_tokens(body);
+  }
+  InferredBounds bounds;
+  for (const TraitBound& b : field_bounds) {
+    if (b.field >= s.fields.size()) continue;
+    const Field& f = s.fields[b.field];
+    if (f.mentions_type_param) bounds.insert(tokens_of(ts, f.ty->range), trait_tokens(b.trait));
+  }
+  impl_header(out, ts, *s.generics);
+  out.source("::core::fmt::Display");
+  impl_self_type(out, ts, s.ident, *s.generics);
+  bounds.augment_where_clause(ts, *s.generics, out);
+  out.source(
+      "{ #[allow(clippy::used_underscore_binding)] fn fmt(&self, __formatter: &mut "
+      "::core::fmt::Formatter) -> ::core::fmt::Result {");
+  out.copy(body.finish());
+  out.source("} }");
+}
+
+static void from_impl(TokenBuilder& out, const Struct& s, const Field& from, const TokenStream& ts) {
+  const Field* backtrace = distinct_backtrace_field(s.fields);
+  TokenStream from_type = unoptional_type(ts, *from.ty);
+  impl_header(out, ts, *s.generics);
+  out.source("::core::convert::From<");
+  out.copy(from_type);
+  out.source(">");
+  impl_self_type(out, ts, s.ident, *s.generics);
+  print_where_clause(ts, s.generics->where_clause, out);
+  out.source("{ #[allow(deprecated)] fn from(source:");
+  out.copy(from_type);
+  out.source(") -> Self {");
+  out.ident(s.ident.text, s.ident.span);
+  from_initializer(out, from, backtrace);
+  out.source("} }");
+}
+
+TokenStream impl_struct(Struct s) {
+  const TokenStream& ts = *s.ts;
+  InferredBounds error_bounds;
+  TokenBuilder items;
+  TokenBuilder body;
+  if (source_body(body, s, error_bounds)) {
+    source_method_open(items);
+    items.copy(body.finish());
+    items.source("}");
+  }
+  if (const Field* backtrace = backtrace_field(s.fields)) provide_struct(items, s, *backtrace);
+
+  TokenBuilder display;
+  if (s.attrs.transparent || s.attrs.display) display_impl(display, s, ts);
+  TokenBuilder from;
+  if (const Field* f = from_field(s.fields)) from_impl(from, s, *f, ts);
+
+  if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
+
+  TokenBuilder out;
+  impl_header(out, ts, *s.generics);
+  out.source("std::error::Error");
+  impl_self_type(out, ts, s.ident, *s.generics);
+  error_bounds.augment_where_clause(ts, *s.generics, out);
+  out.open(Delim::Brace, CALL_SITE);
+  out.copy(items.finish());
+  out.close();
+  out.copy(display.finish());
+  out.copy(from.finish());
+  return out.finish();
+}
+
+}  // namespace zorvel

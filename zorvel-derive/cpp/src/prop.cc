@@ -1,0 +1,83 @@
+// Field roles.
+#include "prop.h"
+
+namespace zorvel {
+
+const Field* from_field(const std::vector<Field>& fields) {
+  for (const Field& f : fields)
+    if (f.attrs.from) return &f;
+  return nullptr;
+}
+
+const Field* source_field(const std::vector<Field>& fields) {
+  for (const Field& f : fields)
+    if (f.attrs.from || f.attrs.source) return &f;
+  for (const Field& f : fields)
+    if (f.member.named && f.member.ident.text == "source") return &f;
+  return nullptr;
+}
+
+const Field* backtrace_field(const std::vector<Field>& fields) {
+  for (const Field& f : fields)
+    if (f.attrs.backtrace) return &f;
+  for (const Field& f : fields)
+    if (f.is_backtrace()) return &f;
+  return nullptr;
+}
+
+const Field* distinct_backtrace_field(const Field* backtrace, const Field* from) {
+  if (from && backtrace && from->member.same(backtrace->member)) return nullptr;
+  return backtrace;
+}
+
+const Field* distinct_backtrace_field(const std::vector<Field>& fields) {
+  const Field* backtrace = backtrace_field(fields);
+  if (!backtrace) return nullptr;
+  return distinct_backtrace_field(backtrace, from_field(fields));
+}
+
+bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
+  if (ty.kind != syntax::TypeKind::Path || ty.path.segments.empty()) return false;
+  const syntax::PathSegment& last = ty.path.segments.back();
+  if (ts.spelling(last.ident) != "Backtrace") return false;
+  switch (last.args_kind) {
+    case syntax::PathArgsKind::None: return true;
+    case syntax::PathArgsKind::Angle: return last.angle.empty();
+    case syntax::PathArgsKind::Paren: return false;
+  }
+  return false;
+}
+
+bool Field::is_backtrace() const {
+  return type_is_backtrace(*ts, *ty);
+}
+
+bool enum_has_source(const Enum& e) {
+  for (const Variant& v : e.variants)
+    if (source_field(v.fields) || v.attrs.transparent) return true;
+  return false;
+}
+
+bool enum_has_backtrace(const Enum& e) {
+  for (const Variant& v : e.variants)
+    if (backtrace_field(v.fields)) return true;
+  return false;
+}
+
+bool enum_has_display(const Enum& e) {
+  if (e.attrs.display || e.attrs.transparent) return true;
+  for (const Variant& v : e.variants)
+    if (v.attrs.display) return true;
+  for (const Variant& v : e.variants)
+    if (!v.attrs.transparent) return false;
+  return true;
+}
+
+SpanId Field::source_span() const {
+  const TokenStream& input = *ts;
+  if (attrs.source) return input.tokens[attrs.source->ident].span;
+  if (attrs.from) return input.tokens[attrs.from->ident].span;
+  return member.member_span();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,132 @@
+// The token builder, and the rendering of errors as `compile_error!` invocations.
+#include "quote.h"
+
+#include <cassert>
+
+#include "diag.h"
+#include "syntax.h"
+
+namespace zorvel {
+
+uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
+  Token t;
+  t.kind = kind;
+  t.text = static_cast<uint32_t>(out_.text.size());
+  t.len = static_cast<uint32_t>(text.size());
+  t.span = span;
+  out_.text.append(text.data(), text.size());
+  out_.tokens.push_back(t);
+  return static_cast<uint32_t>(out_.tokens.size() - 1);
+}
+
+void TokenBuilder::ident(std::string_view text, SpanId span) { push(TokenKind::Ident, text, span); }
+
+void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
+  uint32_t i = push(TokenKind::Punct, std::string_view(&c, 1), span);
+  out_.tokens[i].spacing = spacing;
+}
+
+void TokenBuilder::literal(std::string_view text, SpanId span) {
+  push(TokenKind::Literal, text, span);
+}
+
+void TokenBuilder::open(Delim d, SpanId span) {
+  uint32_t i = push(TokenKind::Open, {}, span);
+  out_.tokens[i].delim = d;
+  open_.push_back(i);
+}
+
+void TokenBuilder::close() {
+  assert(!open_.empty());
+  if (open_.empty()) return;
+  uint32_t o = open_.back();
+  open_.pop_back();
+  uint32_t i = push(TokenKind::Close, {}, out_.tokens[o].span);
+  out_.tokens[i].delim = out_.tokens[o].delim;
+  out_.tokens[i].partner = o;
+  out_.tokens[o].partner = i;
+}
+
+void TokenBuilder::copy(const TokenStream& from, TokRange r) {
+  if (r.end > from.size()) r.end = from.size();
+  if (r.begin >= r.end) return;
+  const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
+  out_.tokens.reserve(base + (r.end - r.begin));
+  for (uint32_t i = r.begin; i < r.end; ++i) {
+    Token t = from.tokens[i];
+    std::string_view s = from.spelling(t);
+    t.text = static_cast<uint32_t>(out_.text.size());
+    out_.text.append(s.data(), s.size());
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      // A group cut by the range would unbalance the output; ranges are whole trees.
+      if (t.partner < r.begin || t.partner >= r.end) {
+        assert(false && "copy of a partial group");
+        continue;
+      }
+      t.partner = t.partner - r.begin + base;
+    }
+    out_.tokens.push_back(t);
+  }
+}
+
+static bool is_word_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+static bool is_word_char(char c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
+static bool is_bracket(char c) {
+  return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+void TokenBuilder::source(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c == ' ' || c == '\n') {
+      ++i;
+    } else if (is_word_char(c)) {
+      size_t j = i;
+      while (j < n && is_word_char(text[j])) ++j;
+      TokenKind kind = is_word_start(c) ? TokenKind::Ident : TokenKind::Literal;
+      push(kind, text.substr(i, j - i), span_);
+      i = j;
+    } else if (c == '(' || c == '[' || c == '{') {
+      open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span_);
+      ++i;
+    } else if (c == ')' || c == ']' || c == '}') {
+      close();
+      ++i;
+    } else if (c == '\'') {
+      // A lifetime: `'` joined to the identifier after it.
+      punct('\'', Spacing::Joint, span_);
+      ++i;
+    } else {
+      bool joint = i + 1 < n && !is_bracket(text[i + 1]) && text[i + 1] != ' ' &&
+                   text[i + 1] != '\n' && !is_word_char(text[i + 1]) && text[i + 1] != '\'';
+      punct(c, joint ? Spacing::Joint : Spacing::Alone, span_);
+      ++i;
+    }
+  }
+}
+
+TokenStream TokenBuilder::finish() {
+  assert(open_.empty());
+  while (!open_.empty()) close();
+  TokenStream done = std::move(out_);
+  out_ = TokenStream();
+  return done;
+}
+
+void render_error(const MacroError& error, TokenBuilder& out) {
+  const SpanId saved = out.span();
+  for (const Message& m : error.messages) {
+    out.set_span(m.span.lo);
+    out.source("::core::compile_error!");
+    out.open(Delim::Brace, m.span.hi);
+    out.literal(syntax::quote_string(m.text), m.span.hi);
+    out.close();
+  }
+  out.set_span(saved);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,49 @@
+// The token builder for generated code: templates written as Rust text, nodes copied as tokens.
+#ifndef ZORVEL_QUOTE_H
+#define ZORVEL_QUOTE_H
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "token.h"
+
+namespace zorvel {
+
+class TokenBuilder {
+ public:
+  /// Fixed Rust text: identifiers, lifetimes, unsuffixed integers and punctuation (adjacent
+  /// characters are joined, as the compiler's tokenizer joins them). An opening bracket opens
+  /// a group that a closing bracket closes, in this call or a later one. Every token gets the
+  /// current span.
+  void source(std::string_view text);
+
+  /// The span that `source` gives its tokens; call-site until set.
+  void set_span(SpanId s) { span_ = s; }
+  SpanId span() const { return span_; }
+
+  void ident(std::string_view text, SpanId span);
+  void punct(char c, Spacing spacing, SpanId span);
+  void literal(std::string_view text, SpanId span);
+  void open(Delim d, SpanId span);
+  void close();
+
+  /// Appends tokens of another stream verbatim, spans included.
+  void copy(const TokenStream& from, TokRange r);
+  void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
+
+  bool empty() const { return out_.tokens.empty(); }
+  /// The tokens so far; groups must be balanced.
+  TokenStream finish();
+
+ private:
+  uint32_t push(TokenKind kind, std::string_view text, SpanId span);
+
+  TokenStream out_;
+  std::vector<uint32_t> open_;
+  SpanId span_ = CALL_SITE;
+};
+
+}  // namespace zorvel
+
+#endif
