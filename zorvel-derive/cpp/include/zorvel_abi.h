@@ -6,6 +6,9 @@
 
 #ifdef __cplusplus
 extern "C" {
+#define ZORVEL_NOEXCEPT noexcept
+#else
+#define ZORVEL_NOEXCEPT
 #endif
 
 #define ZORVEL_ABI_VERSION 1u
@@ -50,16 +53,16 @@ typedef struct {
   uint32_t text_len;
 } ZorvelTokens;
 
-uint32_t zorvel_abi_version(void);
+uint32_t zorvel_abi_version(void) ZORVEL_NOEXCEPT;
 
 /* Expands one derive input. `span_count` is the size of the caller's span table; every span
  * index of the input must be below it, and so is every span index of the output. On
  * ZORVEL_OK, `output` describes the answer, owned by `*owner` until zorvel_free. On any other
  * result `output` is empty and `*owner` is null. Never throws, never aborts. */
 int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, ZorvelTokens* output,
-                      void** owner);
+                      void** owner) ZORVEL_NOEXCEPT;
 
-void zorvel_free(void* owner);
+void zorvel_free(void* owner) ZORVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

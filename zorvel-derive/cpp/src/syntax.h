@@ -87,6 +87,7 @@ struct Type {
   TokRange range;
   bool has_qself = false;  // Path: `<X as Trait>::` or `<X>::` in front
   std::vector<Type> qself;  // Path: the `X` of the qualified-self prefix
+  uint32_t qself_position = 0;  // Path: how many leading segments name the `Trait`
   Path path;               // Path; Macro: the macro's path
   uint32_t lifetime = NONE;  // Reference: the identifier token after `'`, when written
   bool mut_ = false;         // Reference, Ptr
@@ -123,6 +124,7 @@ struct WhereClause {
 
 struct Generics {
   TokRange range;  // `<...>`; empty when the item has none
+  uint32_t lt_token = NONE, gt_token = NONE;  // the `<` and `>`, when written
   std::vector<GenericParam> params;
   WhereClause where_clause;
 };
@@ -185,6 +187,9 @@ Status parse_optional_turbofish(Cursor& cur, uint32_t depth);
 /// A string literal's value, escapes resolved; false when the text is no string literal
 /// (byte and C strings included) or is malformed.
 bool string_literal_value(std::string_view text, std::string& value);
+/// An integer literal's value (`0x`, `0o`, `0b` or decimal, `_` separators dropped) and its
+/// suffix (`u8`, or empty); false for anything else, floats included, or above 64 bits.
+bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix);
 /// An unsuffixed integer literal's value if it fits 32 bits. Messages as the parser words
 /// them: "expected unsuffixed integer", "number too large to fit in target type".
 Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index);
