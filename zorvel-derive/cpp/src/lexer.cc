@@ -40,6 +40,7 @@ class Lexer {
   bool lex_token();
   bool lex_line_comment();
   bool lex_block_comment();
+  uint32_t invalid_utf8(uint32_t lo, uint32_t hi) const;
   void push_doc(bool inner, std::string_view body, uint32_t lo, uint32_t hi);
   bool lex_ident_or_prefixed();
   bool lex_raw_ident();
@@ -363,6 +364,8 @@ bool Lexer::lex_line_comment() {
   if (!inner && !outer) return true;
   uint32_t body_hi = end;
   if (body_hi > start + 3 && at(body_hi - 1) == '\r') --body_hi;
+  const uint32_t bad = invalid_utf8(start + 3, body_hi);
+  if (bad != NONE) return fail(bad, "invalid utf-8 in doc comment");
   push_doc(inner, src_.substr(start + 3, body_hi - (start + 3)), start, end);
   return true;
 }
@@ -390,8 +393,26 @@ bool Lexer::lex_block_comment() {
   const bool outer = third == '*' && at(start + 3) != '*' && at(start + 3) != '/';
   if (!inner && !outer) return true;
   if (i - start < 5) return true;  // `/*!*/` is five bytes; anything shorter has no body
+  const uint32_t bad = invalid_utf8(start + 3, i - 2);
+  if (bad != NONE) return fail(bad, "invalid utf-8 in doc comment");
   push_doc(inner, src_.substr(start + 3, i - 2 - (start + 3)), start, i);
   return true;
+}
+
+// The first byte in `[lo, hi)` that starts no well-formed UTF-8 sequence, or NONE. A doc
+// comment becomes a string literal, and a string holds only UTF-8.
+uint32_t Lexer::invalid_utf8(uint32_t lo, uint32_t hi) const {
+  uint32_t i = lo;
+  while (i < hi) {
+    if (static_cast<unsigned char>(at(i)) < 0x80) {
+      ++i;
+      continue;
+    }
+    const CodePoint cp = decode(i);
+    if (cp.len == 0 || i + cp.len > hi) return i;
+    i += cp.len;
+  }
+  return NONE;
 }
 
 // `#[doc = "..."]` (or `#![...]`), every token carrying the comment's extent.

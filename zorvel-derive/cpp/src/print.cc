@@ -10,17 +10,11 @@ static void copy_token(const TokenStream& ts, uint32_t i, TokenBuilder& out) {
   if (i < ts.size()) out.copy(ts, {i, i + 1});
 }
 
-// The `<` as written, unless skipped attributes stood after it: then joined only to the
-// `'` of a lifetime, as the lexer would join it.
+// The `<` with its span. What follows it is a parameter's name, never punctuation it could
+// join (the attributes that may stand between are not printed).
 static void print_open(const TokenStream& ts, const syntax::Generics& g, TokenBuilder& out) {
-  const GenericParam& first = g.params[0];
   const SpanId span = g.lt_token < ts.size() ? ts.tokens[g.lt_token].span : CALL_SITE;
-  if (first.attrs.empty() && g.lt_token < ts.size()) {
-    copy_token(ts, g.lt_token, out);
-  } else {
-    const bool joint = first.kind == GenericParamKind::Lifetime;
-    out.punct('<', joint ? Spacing::Joint : Spacing::Alone, span);
-  }
+  out.punct('<', Spacing::Alone, span);
 }
 
 // The `>` is never joined to what the caller writes next.

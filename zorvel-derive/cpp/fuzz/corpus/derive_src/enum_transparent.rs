@@ -1,0 +1,1 @@
+enum E { #[error("a")] A, #[error(transparent)] B(std::io::Error) }

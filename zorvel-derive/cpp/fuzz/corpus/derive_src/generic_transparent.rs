@@ -1,0 +1,1 @@
+#[error(transparent)] struct S<T>(T);

@@ -1,0 +1,1 @@
+#[error("x")] struct S<T> where T: Clone { #[from] inner: Option<T> }

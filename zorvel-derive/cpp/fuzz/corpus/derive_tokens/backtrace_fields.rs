@@ -1,0 +1,1 @@
+struct S { source: Option<E>, #[backtrace] backtrace: Option<Backtrace> }

@@ -1,0 +1,1 @@
+#[error("\q")] struct S; #[error(b"x")] #[error('c')] #[error(1)]

@@ -1,0 +1,2 @@
+#[error("{}", match .0 { Some(x) => x.len(), None => 0 })]
+struct S(Option<String>);

@@ -1,0 +1,1 @@
+#[error("x")] struct S { #[from] source: E, #[backtrace] backtrace: Option<Backtrace> }

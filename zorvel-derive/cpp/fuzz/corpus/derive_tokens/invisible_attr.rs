@@ -1,0 +1,1 @@
+#[error("x")] enum E {  A(#[from] E) , B }

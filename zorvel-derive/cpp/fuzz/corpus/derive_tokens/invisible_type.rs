@@ -1,0 +1,1 @@
+#[error("{0}")] struct S( std::io::Error );

@@ -1,0 +1,1 @@
+#[error("{a}")]struct S{#[from]a:E,}

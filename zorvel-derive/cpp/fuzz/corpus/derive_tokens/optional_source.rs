@@ -1,0 +1,1 @@
+#[error("x")] struct S<E> { source: Option<E> }

@@ -1,0 +1,1 @@
+union U<T> where T: Copy, { a: T }

@@ -1,0 +1,1 @@
+'a' '\n' '\'' '\u{10FFFF}' b'x' b'\0' 'static 'a: 'b + 'c

@@ -1,0 +1,4 @@
+//! inner
+/// outer "quoted" \ back
+/** block
+ * doc */ /*! inner block */ fn f() {}

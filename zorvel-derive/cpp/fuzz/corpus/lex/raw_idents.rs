@@ -1,0 +1,1 @@
+r#type r#match r#fn r#_x r#self

@@ -1,0 +1,1 @@
+"s"suffix 1foo b'a'x 1.0e

@@ -1,0 +1,2 @@
+struct Größe { λ: u8, 名前: String } // comment ✓
+ fn é() {}

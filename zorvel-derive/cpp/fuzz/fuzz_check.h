@@ -1,0 +1,82 @@
+// What every fuzz target checks of the engine's answers; a broken promise aborts the run.
+#ifndef ZORVEL_FUZZ_CHECK_H
+#define ZORVEL_FUZZ_CHECK_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "expand.h"
+#include "lexer.h"
+#include "token.h"
+
+namespace zorvel {
+namespace fuzz {
+
+[[noreturn]] inline void fail(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "invariant violated: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+/// Balanced groups, sound partners and text offsets, and only spans the input had.
+inline void check_stream(const TokenStream& out, size_t span_count) {
+  if (!well_formed(out)) fail("output is not well formed", to_plain_text(out));
+  for (const Token& t : out.tokens) {
+    if (t.span >= span_count) fail("output carries a span the input never had");
+  }
+}
+
+inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
+  if (a.size() != b.size()) return false;
+  for (uint32_t i = 0; i < a.size(); ++i) {
+    const Token& x = a.tokens[i];
+    const Token& y = b.tokens[i];
+    if (x.kind != y.kind || x.delim != y.delim || x.spacing != y.spacing || x.span != y.span ||
+        x.partner != y.partner || a.spelling(x) != b.spelling(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The answer read back as source text gives the same tokens. Holds whenever the input's own
+/// spellings came from the lexer, so it catches generated identifiers and literals (the
+/// rewritten format string above all) that no compiler would accept. Spacing is left out:
+/// the generated code joins punctuation that text cannot.
+inline void check_relexes(const TokenStream& out) {
+  const std::string text = canonical(out);
+  Lexed back = lex(text);
+  if (!back.ok) fail("output does not lex", back.error + "\nin: " + text);
+  const TokenStream& b = back.tokens;
+  uint32_t j = 0;
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const Token& t = out.tokens[i];
+    const bool invisible = (t.kind == TokenKind::Open || t.kind == TokenKind::Close) &&
+                           t.delim == Delim::None;
+    if (invisible) continue;
+    if (j >= b.size() || b.tokens[j].kind != t.kind || b.tokens[j].delim != t.delim ||
+        b.spelling(j) != out.spelling(t)) {
+      fail("output reads back as different tokens", "at token " + std::to_string(i) +
+                                                         " `" + std::string(out.spelling(t)) +
+                                                         "`\nin: " + text);
+    }
+    ++j;
+  }
+  if (j != b.size()) fail("output reads back with extra tokens", text);
+}
+
+/// The whole derive, twice: the answer is well formed, not empty, and the same both times
+/// (no state survives an expansion).
+inline TokenStream expand_checked(const TokenStream& item, size_t span_count) {
+  TokenStream out = derive_error(item);
+  check_stream(out, span_count);
+  if (out.empty()) fail("the derive answered nothing");
+  if (!same_tokens(out, derive_error(item))) fail("a second expansion answered differently");
+  return out;
+}
+
+}  // namespace fuzz
+}  // namespace zorvel
+
+#endif

@@ -1,0 +1,121 @@
+//! `#[derive(Error)]`: implementations of `std::error::Error` and `Display`, and of `From`
+//! for `#[from]` fields, from attributes on the error type.
+//!
+//! ```
+//! use zorvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum LoadError {
+//!     #[error("cannot read the file")]
+//!     Io(#[from] std::io::Error),
+//!     #[error("line {line}: unknown key `{key}`")]
+//!     UnknownKey { line: usize, key: String },
+//! }
+//! ```
+#![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
+
+pub use zorvel_derive::Error;
+
+/// What the generated code calls. Not a public interface: it changes without notice.
+#[doc(hidden)]
+pub mod __private {
+    use std::error::Error;
+    use std::fmt::Display;
+    use std::panic::UnwindSafe;
+    use std::path::{self, Path, PathBuf};
+
+    /// A source value as `&dyn Error`.
+    #[diagnostic::on_unimplemented(
+        message = "the source field's type `{Self}` does not implement `std::error::Error`",
+        label = "this source field's type is not an error",
+        note = "a field marked #[source] or #[from], or named `source`, must be an error type"
+    )]
+    pub trait AsDynError<'a> {
+        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    macro_rules! as_dyn_error_for_trait_objects {
+        ($($object:ty),* $(,)?) => {$(
+            impl<'a> AsDynError<'a> for $object {
+                #[inline]
+                fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+                    self
+                }
+            }
+        )*};
+    }
+
+    as_dyn_error_for_trait_objects!(
+        dyn Error + 'a,
+        dyn Error + Send + 'a,
+        dyn Error + Sync + 'a,
+        dyn Error + Send + Sync + 'a,
+        dyn Error + UnwindSafe + 'a,
+        dyn Error + Send + UnwindSafe + 'a,
+        dyn Error + Sync + UnwindSafe + 'a,
+        dyn Error + Send + Sync + UnwindSafe + 'a,
+    );
+
+    /// A field for `{}` in a message: the field itself, or `path.display()` for a path.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` cannot be formatted with `{{}}` in an #[error(\"...\")] message",
+        label = "`{Self}` does not implement `std::fmt::Display`",
+        note = "a field named in an #[error(\"...\")] message must implement `Display`, \
+                or be formatted with `{{:?}}` if it implements `Debug`"
+    )]
+    pub trait AsDisplay<'a> {
+        type Target: Display;
+
+        fn as_display(&'a self) -> Self::Target;
+    }
+
+    // Called on a reference to the field, so the impl for every `Display` type is on its
+    // references, which leaves `Path` and `PathBuf` free for their own.
+    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
+        type Target = &'a T;
+
+        #[inline]
+        fn as_display(&'a self) -> &'a T {
+            self
+        }
+    }
+
+    impl<'a> AsDisplay<'a> for Path {
+        type Target = path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> path::Display<'a> {
+            self.display()
+        }
+    }
+
+    impl<'a> AsDisplay<'a> for PathBuf {
+        type Target = path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> path::Display<'a> {
+            self.display()
+        }
+    }
+
+    /// Forwards a request to a source value's `provide`.
+    #[cfg(zorvel_nightly)]
+    pub trait ZorvelProvide {
+        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>);
+    }
+
+    #[cfg(zorvel_nightly)]
+    impl<T: Error + ?Sized> ZorvelProvide for T {
+        #[inline]
+        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>) {
+            self.provide(request);
+        }
+    }
+}
