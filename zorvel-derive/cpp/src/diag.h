@@ -2,7 +2,6 @@
 #ifndef ZORVEL_DIAG_H
 #define ZORVEL_DIAG_H
 
-#include <cassert>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +9,11 @@
 #include "token.h"
 
 namespace zorvel {
+
+/// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
+/// entry point turns it into one compile error instead of a crash of the compiler.
+[[noreturn]] void internal_error(const char* what);
+#define ZV_ASSERT(cond) ((cond) ? static_cast<void>(0) : ::zorvel::internal_error(#cond))
 
 struct Message {
   Span span;
@@ -32,11 +36,11 @@ class [[nodiscard]] Result {
   Result(MacroError error) : error_(std::move(error)) {}
   explicit operator bool() const { return ok_; }
   T& value() {
-    assert(ok_);
+    ZV_ASSERT(ok_);
     return value_;
   }
   MacroError& error() {
-    assert(!ok_);
+    ZV_ASSERT(!ok_);
     return error_;
   }
 

@@ -1,7 +1,7 @@
 // The token builder, and the rendering of errors as `compile_error!` invocations.
 #include "quote.h"
 
-#include <cassert>
+#include <stdexcept>
 
 #include "diag.h"
 #include "syntax.h"
@@ -37,8 +37,7 @@ void TokenBuilder::open(Delim d, SpanId span) {
 }
 
 void TokenBuilder::close() {
-  assert(!open_.empty());
-  if (open_.empty()) return;
+  ZV_ASSERT(!open_.empty());
   uint32_t o = open_.back();
   open_.pop_back();
   uint32_t i = push(TokenKind::Close, {}, out_.tokens[o].span);
@@ -59,10 +58,7 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
     out_.text.append(s.data(), s.size());
     if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
       // A group cut by the range would unbalance the output; ranges are whole trees.
-      if (t.partner < r.begin || t.partner >= r.end) {
-        assert(false && "copy of a partial group");
-        continue;
-      }
+      ZV_ASSERT(t.partner >= r.begin && t.partner < r.end);
       t.partner = t.partner - r.begin + base;
     }
     out_.tokens.push_back(t);
@@ -110,12 +106,13 @@ void TokenBuilder::source(std::string_view text) {
 }
 
 TokenStream TokenBuilder::finish() {
-  assert(open_.empty());
-  while (!open_.empty()) close();
+  ZV_ASSERT(open_.empty());
   TokenStream done = std::move(out_);
   out_ = TokenStream();
   return done;
 }
+
+void internal_error(const char* what) { throw std::logic_error(what); }
 
 void render_error(const MacroError& error, TokenBuilder& out) {
   const SpanId saved = out.span();

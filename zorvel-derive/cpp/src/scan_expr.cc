@@ -8,7 +8,6 @@
 // steps take at least one token and the scan ends after one pass.
 #include "scan_expr.h"
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -503,7 +502,7 @@ Status scan_expr(Cursor& cur) {
         break;
       case ActionKind::Unnest:
         // Only a body taken while nested leads here.
-        assert(depth > 0);
+        ZV_ASSERT(depth > 0);
         --depth;
         state = State::Postfix;
         break;
