@@ -4,16 +4,20 @@ use std::path::PathBuf;
 use std::process::{exit, Stdio};
 use std::{env, fs};
 
-/// The optimisation level of the engine, whatever the cargo profile says: cargo builds proc
-/// macros without optimisation by default, and an unoptimised engine costs every expansion.
-const OPT_LEVEL: u32 = 2;
+/// The optimisation level of the engine, whatever the cargo profile says (cargo builds proc
+/// macros unoptimised by default). Unoptimised, an expansion takes about six times as long;
+/// -O1 runs about as fast as -O2, and every user compiles the engine a fifth faster with it.
+const OPT_LEVEL: u32 = 1;
 
 const SOURCE_DIR: &str = "cpp/src";
 const INCLUDE_DIR: &str = "cpp/include";
 
 /// Standard headers the engine needs: a compiler without a C++17 library fails on these.
-const PROBE: &str = "#include <string>\n#include <string_view>\n#include <vector>\n\
-                     int main() { std::string_view v = \"ok\"; return std::string(v).size() == 2 ? 0 : 1; }\n";
+const PROBE: &str = r#"#include <string>
+#include <string_view>
+#include <vector>
+int main() { std::vector<std::string> v{std::string(std::string_view("ok"))}; return v.size() - 1; }
+"#;
 
 fn main() {
     println!("cargo:rerun-if-changed={SOURCE_DIR}");
@@ -27,6 +31,9 @@ fn main() {
         .include(SOURCE_DIR)
         .include(INCLUDE_DIR)
         .opt_level(OPT_LEVEL)
+        // Debug information would add a third to the engine's compile time; CXXFLAGS=-g
+        // brings it back for whoever debugs the engine inside the compiler.
+        .debug(false)
         .warnings(true)
         .extra_warnings(true)
         .warnings_into_errors(false)

@@ -149,6 +149,9 @@ fn check(tokens: &[ZorvelToken], text: &[u8], span_count: usize) -> Result<(), S
         if token.span as usize >= span_count {
             return bad("an unknown span");
         }
+        if token.reserved & !ffi::LOCATED != 0 {
+            return bad("unknown flags");
+        }
         match token.kind {
             ffi::OPEN | ffi::CLOSE if token.delim > ffi::NONE => {
                 return bad("an unknown delimiter")
@@ -217,6 +220,17 @@ fn valid_ident(word: &str) -> bool {
     start && rest && !(raw && NOT_RAW.contains(&name))
 }
 
+/// A token's span from the table; a `LOCATED` token points there but resolves names at the
+/// call site.
+fn span_of(token: &ZorvelToken, spans: &[Span]) -> Span {
+    let span = spans[token.span as usize];
+    if token.reserved & ffi::LOCATED != 0 {
+        Span::call_site().located_at(span)
+    } else {
+        span
+    }
+}
+
 /// Builds `proc_macro` tokens from records that `check` accepted; only a literal that the
 /// compiler does not take is left to fail here.
 fn rebuild(tokens: &[ZorvelToken], text: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
@@ -224,7 +238,7 @@ fn rebuild(tokens: &[ZorvelToken], text: &[u8], spans: &[Span]) -> Result<TokenS
     let mut stack: Vec<(ZorvelToken, Vec<TokenTree>)> = Vec::new();
     let mut trees: Vec<TokenTree> = Vec::new();
     for token in tokens {
-        let span = spans[token.span as usize];
+        let span = span_of(token, spans);
         let spelled = || spelling(text, token).unwrap_or_default();
         let tree = match token.kind {
             ffi::OPEN => {
@@ -241,7 +255,7 @@ fn rebuild(tokens: &[ZorvelToken], text: &[u8], spans: &[Span]) -> Result<TokenS
                 };
                 let stream = TokenStream::from_iter(std::mem::replace(&mut trees, parent));
                 let mut group = Group::new(delimiter, stream);
-                group.set_span(spans[open.span as usize]);
+                group.set_span(span_of(&open, spans));
                 TokenTree::Group(group)
             }
             ffi::IDENT => TokenTree::Ident(match spelled().strip_prefix("r#") {
@@ -315,8 +329,9 @@ mod tests {
     #[test]
     fn faulty_output_is_refused() {
         type Mutation = fn(&mut Vec<ZorvelToken>, &mut Vec<u8>);
-        let cases: [(&str, Mutation, &str); 16] = [
+        let cases: [(&str, Mutation, &str); 17] = [
             ("unknown kind", |t, _| t[0].kind = 5, "an unknown kind"),
+            ("unknown flag", |t, _| t[0].reserved = 2, "unknown flags"),
             (
                 "span outside the table",
                 |t, _| t[3].span = 2,

@@ -20,6 +20,10 @@ pub const NONE: u8 = 3;
 pub const ALONE: u8 = 0;
 pub const JOINT: u8 = 1;
 
+/// Flag in `reserved`: the token's span gives its location only; names resolve at the call
+/// site.
+pub const LOCATED: u8 = 1;
+
 const OK: i32 = 0;
 const BAD_INPUT: i32 = 1;
 const INTERNAL_ERROR: i32 = 2;

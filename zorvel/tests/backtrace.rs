@@ -11,7 +11,7 @@ use std::fmt;
 use zorvel::Error;
 
 fn addr<T: ?Sized>(r: &T) -> *const () {
-    (r as *const T).cast()
+    std::ptr::from_ref(r).cast()
 }
 
 /// Where the backtrace that `e` provides lives, if it provides one.
@@ -202,7 +202,11 @@ enum Traced {
     },
     // `#[backtrace]` on the source itself: the source's backtrace.
     #[error("through")]
-    Through(#[from] #[backtrace] Plain),
+    Through(
+        #[from]
+        #[backtrace]
+        Plain,
+    ),
     #[error("optional")]
     Optional {
         #[backtrace]
@@ -226,30 +230,40 @@ fn enum_arms() {
         source: Plain::new(),
         backtrace: Backtrace::capture(),
     };
-    let Traced::ByType { source, .. } = &e else { unreachable!() };
+    let Traced::ByType { source, .. } = &e else {
+        unreachable!()
+    };
     assert_eq!(provided(&e), Some(addr(&source.backtrace)));
 
     let e = Traced::Marked {
         inner: Plain::new(),
         trace: Backtrace::capture(),
     };
-    let Traced::Marked { trace, inner } = &e else { unreachable!() };
+    let Traced::Marked { trace, inner } = &e else {
+        unreachable!()
+    };
     assert_eq!(provided(&e), Some(addr(trace)));
     assert_eq!(e.source().map(addr), Some(addr(inner)));
 
     let e = Traced::from(Plain::new());
-    let Traced::Through(plain) = &e else { unreachable!() };
+    let Traced::Through(plain) = &e else {
+        unreachable!()
+    };
     assert_eq!(provided(&e), Some(addr(&plain.backtrace)));
 
     let e = Traced::Optional {
         trace: Some(Backtrace::capture()),
     };
-    let Traced::Optional { trace } = &e else { unreachable!() };
+    let Traced::Optional { trace } = &e else {
+        unreachable!()
+    };
     assert_eq!(provided(&e), Some(addr(trace.as_ref().unwrap())));
     assert_eq!(provided(&Traced::Optional { trace: None }), None);
 
     let e = Traced::from(Leaf);
-    let Traced::Captured { backtrace, .. } = &e else { unreachable!() };
+    let Traced::Captured { backtrace, .. } = &e else {
+        unreachable!()
+    };
     assert_eq!(provided(&e), Some(addr(backtrace)));
 
     let e = Traced::Own(Backtrace::capture());

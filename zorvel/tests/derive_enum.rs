@@ -9,7 +9,7 @@ use std::num::ParseIntError;
 use zorvel::Error;
 
 fn addr<T: ?Sized>(r: &T) -> *const () {
-    (r as *const T).cast()
+    std::ptr::from_ref(r).cast()
 }
 
 fn source_addr(e: &dyn StdError) -> Option<*const ()> {
@@ -95,8 +95,13 @@ fn each_variant_has_its_message_and_source() {
 #[derive(Debug, Error)]
 #[error("request failed with code {code}")]
 enum RequestError {
-    Timeout { code: u16 },
-    Refused { host: String, code: u16 },
+    Timeout {
+        code: u16,
+    },
+    Refused {
+        host: String,
+        code: u16,
+    },
     #[error("redirected to {0}")]
     Redirect(String),
 }
@@ -137,7 +142,9 @@ fn enum_message_is_inherited_by_variants() {
 #[error(transparent)]
 enum AnyError {
     Mid(Middle),
-    Named { inner: Middle },
+    Named {
+        inner: Middle,
+    },
     Boxed(Box<dyn StdError + Send + Sync>),
     #[error("own message for {0}")]
     Own(u8),
@@ -147,19 +154,25 @@ enum AnyError {
 fn transparent_enum_forwards_display_and_source() {
     let e = AnyError::Mid(Middle { leaf: Leaf });
     assert_eq!(format!("{e:>8}"), "  middle");
-    let AnyError::Mid(mid) = &e else { unreachable!() };
+    let AnyError::Mid(mid) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(&mid.leaf)));
 
     let e = AnyError::Named {
         inner: Middle { leaf: Leaf },
     };
     assert_eq!(e.to_string(), "middle");
-    let AnyError::Named { inner } = &e else { unreachable!() };
+    let AnyError::Named { inner } = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(&inner.leaf)));
 
     let e = AnyError::Boxed(Box::new(Middle { leaf: Leaf }));
     assert_eq!(e.to_string(), "middle");
-    let AnyError::Boxed(boxed) = &e else { unreachable!() };
+    let AnyError::Boxed(boxed) = &e else {
+        unreachable!()
+    };
     let mid = boxed.downcast_ref::<Middle>().unwrap();
     assert_eq!(source_addr(&e), Some(addr(&mid.leaf)));
 
@@ -181,12 +194,16 @@ enum Mixed {
 fn transparent_and_wrapping_variants_differ() {
     let e = Mixed::Forward(Middle { leaf: Leaf });
     assert_eq!(e.to_string(), "middle");
-    let Mixed::Forward(mid) = &e else { unreachable!() };
+    let Mixed::Forward(mid) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(&mid.leaf)));
 
     let e = Mixed::Wrapped(Middle { leaf: Leaf });
     assert_eq!(e.to_string(), "wrapped middle");
-    let Mixed::Wrapped(mid) = &e else { unreachable!() };
+    let Mixed::Wrapped(mid) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(mid)));
 }
 
@@ -290,11 +307,15 @@ fn one_from_impl_per_from_variant() {
     ));
     let e = parse_and_write("-5", false).unwrap_err();
     assert_eq!(e.to_string(), "io");
-    let Conversions::Io(io) = &e else { unreachable!() };
+    let Conversions::Io(io) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(io)));
 
     let e = Conversions::from(Middle { leaf: Leaf });
-    let Conversions::Optional(Some(mid)) = &e else { unreachable!() };
+    let Conversions::Optional(Some(mid)) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(mid)));
     assert!(Conversions::Optional(None).source().is_none());
 }
@@ -320,7 +341,9 @@ impl fmt::Display for HandWritten {
 fn enum_without_messages_keeps_its_own_display() {
     let e = HandWritten::Forward(Middle { leaf: Leaf });
     assert_eq!(e.to_string(), "by hand: forward");
-    let HandWritten::Forward(mid) = &e else { unreachable!() };
+    let HandWritten::Forward(mid) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(&mid.leaf)));
     assert_eq!(HandWritten::Other.to_string(), "by hand: other");
     assert!(HandWritten::Other.source().is_none());

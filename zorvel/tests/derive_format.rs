@@ -94,11 +94,11 @@ fn shorthands_and_specs() {
             WidthAndPrecision {
                 label: "lbl",
                 x: 42,
-                y: 3.14159,
+                y: 1.23456,
                 w: 4,
             }
             .to_string(),
-            "[     lbl] [  lbl  ] [    42] [3.14] [  42]",
+            "[     lbl] [  lbl  ] [    42] [1.23] [  42]",
         ),
         (
             Raw {
@@ -122,7 +122,7 @@ fn shorthands_and_specs() {
 struct LeadingDots((u8, &'static str), Vec<u8>);
 
 #[derive(Debug, Error)]
-#[error("{}|{}|{}|{}", .name.trim().to_uppercase(), .items.len(), .items.iter().map(|i| i * 2).sum::<i32>(), (|| .x + 1)())]
+#[error("{}|{}|{}|{}", .name.trim().to_uppercase(), .items.len(), .items.iter().map(|i| i * 2).sum::<i32>(), .items.iter().map(|_| .x).sum::<i32>())]
 struct Chains {
     name: String,
     items: Vec<i32>,
@@ -130,7 +130,7 @@ struct Chains {
 }
 
 #[derive(Debug, Error)]
-#[error("{}|{}|{}|{}|{}|{}", if *.ok { "ok" } else { "bad" }, match .level { 0 => "low", 1..=5 => "mid", _ => "high" }, .a == .b, -.a + *.b * 2, !*.ok, { let t = .a * 3; t })]
+#[error("{}|{}|{}|{}|{}|{}", if *.ok { "ok" } else { "bad" }, match .level { 0 => "low", 1..=5 => "mid", _ => "high" }, .a == .b, -.a + *.b * 2, !*.ok, { let t = .a * 3; t + *.b })]
 struct Expressions {
     ok: bool,
     level: u8,
@@ -160,7 +160,7 @@ fn leading_dot_arguments() {
                 x: 9,
             }
             .to_string(),
-            "AB|3|12|10".to_owned(),
+            "AB|3|12|27".to_owned(),
         ),
         (
             Expressions {
@@ -170,7 +170,7 @@ fn leading_dot_arguments() {
                 b: 5,
             }
             .to_string(),
-            "ok|mid|false|8|false|6".to_owned(),
+            "ok|mid|false|8|false|11".to_owned(),
         ),
         (
             Expressions {
@@ -180,7 +180,7 @@ fn leading_dot_arguments() {
                 b: 4,
             }
             .to_string(),
-            "bad|low|true|4|true|12".to_owned(),
+            "bad|low|true|4|true|16".to_owned(),
         ),
         (
             VariantArguments::Tuple(1, 2).to_string(),
@@ -219,10 +219,7 @@ fn paths_show_their_display_form() {
         OpenFile { path: path.clone() }.to_string(),
         format!("cannot open {shown} ({debug})")
     );
-    assert_eq!(
-        BorrowedPath(&path).to_string(),
-        format!("bad path {shown}")
-    );
+    assert_eq!(BorrowedPath(&path).to_string(), format!("bad path {shown}"));
     assert_eq!(
         PathArgument(path.clone()).to_string(),
         format!("{shown} {debug}")
@@ -241,7 +238,8 @@ struct DebugOnly<T>(T);
 #[error("{0:x?}")]
 struct HexDebug<T>(T);
 
-// Each field needs exactly the trait of its spec; a wrong one would not compile.
+// Each field needs exactly the trait that its letter after the colon names; a wrong one would
+// not compile.
 #[derive(Debug, Error)]
 #[error("{0:o} {1:x} {2:X} {3:b} {4:e} {5:E} {6:?} {7}")]
 struct Radix<A, B, C, D, E, F, G, H>(A, B, C, D, E, F, G, H);

@@ -9,7 +9,7 @@ use std::marker::PhantomData;
 use zorvel::Error;
 
 fn addr<T: ?Sized>(r: &T) -> *const () {
-    (r as *const T).cast()
+    std::ptr::from_ref(r).cast()
 }
 
 fn source_addr(e: &dyn StdError) -> Option<*const ()> {
@@ -101,6 +101,10 @@ struct Converted<E>(#[from] E);
 
 #[test]
 fn source_parameter_at_several_types() {
+    fn convert() -> Result<(), Converted<io::Error>> {
+        Err(io::Error::other("converted"))?
+    }
+
     let e = WithSource { inner: Leaf };
     assert_eq!(source_addr(&e), Some(addr(&e.inner)));
     let e = WithSource {
@@ -113,9 +117,6 @@ fn source_parameter_at_several_types() {
     assert_eq!(source_addr(&e), Some(addr(e.inner.as_ref().unwrap())));
     assert!(MaybeSource::<Leaf> { inner: None }.source().is_none());
 
-    fn convert() -> Result<(), Converted<io::Error>> {
-        Err(io::Error::other("converted"))?
-    }
     let e = convert().unwrap_err();
     assert_eq!(source_addr(&e), Some(addr(&e.0)));
     let e: Converted<Leaf> = Leaf.into();
@@ -142,7 +143,9 @@ fn generic_enum_at_several_types() {
 
     let e: Either<i32, Middle> = Either::Right(Middle { leaf: Leaf });
     assert_eq!(e.to_string(), "middle");
-    let Either::Right(mid) = &e else { unreachable!() };
+    let Either::Right(mid) = &e else {
+        unreachable!()
+    };
     assert_eq!(source_addr(&e), Some(addr(&mid.leaf)));
 
     let e: Either<String, io::Error> = Either::Both {
@@ -201,12 +204,13 @@ where
 #[error("borrowed {0}")]
 struct Borrowed<'a, T: Display + ?Sized>(&'a T);
 
-// The item's trailing comma separates its own predicate from the inferred ones.
+// The item's own predicate, without a trailing comma, then the inferred ones (`Config` above
+// has one).
 #[derive(Debug, Error)]
 #[error("{0:?} and {1}")]
-struct Trailing<T, U>(T, U)
+struct OwnPredicate<T, U>(T, U)
 where
-    T: Clone,;
+    T: Clone;
 
 #[derive(Debug, Error)]
 #[error("{0} / {1:?}")]
@@ -230,6 +234,6 @@ fn lifetimes_const_parameters_defaults_and_where_clauses() {
     assert_eq!(Borrowed("str slice").to_string(), "borrowed str slice");
     assert_eq!(Borrowed::<dyn Display>(&1.5).to_string(), "borrowed 1.5");
 
-    assert_eq!(Trailing('x', 2).to_string(), "'x' and 2");
+    assert_eq!(OwnPredicate('x', 2).to_string(), "'x' and 2");
     assert_eq!(Nested(Box::new(1), vec![2, 3]).to_string(), "1 / [2, 3]");
 }

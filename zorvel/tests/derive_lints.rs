@@ -180,7 +180,10 @@ fn all_shapes_work() {
         Kinds::Optional { cause: None },
     ];
     let shown: Vec<String> = kinds.iter().map(ToString::to_string).collect();
-    assert_eq!(shown[..5], ["unit", r#"tuple 1 "s""#, "named", "old 2", "field 1 2"]);
+    assert_eq!(
+        shown[..5],
+        ["unit", r#"tuple 1 "s""#, "named", "old 2", "field 1 2"]
+    );
     if let Kinds::Named { a, b } = &kinds[2] {
         assert!(*a == 1 && *b);
     }

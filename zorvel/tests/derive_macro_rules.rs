@@ -8,7 +8,7 @@ use std::num::ParseIntError;
 use zorvel::Error;
 
 fn addr<T: ?Sized>(r: &T) -> *const () {
-    (r as *const T).cast()
+    std::ptr::from_ref(r).cast()
 }
 
 macro_rules! literal_message {
@@ -126,4 +126,53 @@ fn sources_and_from_with_fragment_types() {
 
     assert_eq!(Generic(1.5).to_string(), "generic 1.5");
     assert_eq!(Generic("s").to_string(), "generic s");
+}
+
+// The field's name and the attributes come from the macro's caller, while `self` belongs to
+// the generated method: the source access must still find it.
+macro_rules! caller_named_source {
+    ($name:ident, $f:ident) => {
+        #[derive(Debug, Error)]
+        #[error("wrapped")]
+        pub struct $name {
+            $f: io::Error,
+        }
+    };
+}
+
+caller_named_source!(ByName, source);
+
+macro_rules! caller_attributes {
+    ($name:ident, $(#[$m:meta])*) => {
+        #[derive(Debug, Error)]
+        $(#[$m])*
+        pub struct $name(io::Error);
+    };
+}
+
+caller_attributes!(Forwarded, #[error(transparent)]);
+
+macro_rules! caller_variant_attributes {
+    ($name:ident, $(#[$m:meta])*) => {
+        #[derive(Debug, Error)]
+        pub enum $name {
+            $(#[$m])*
+            Io(io::Error),
+        }
+    };
+}
+
+caller_variant_attributes!(ForwardedVariant, #[error(transparent)]);
+
+#[test]
+fn caller_spans_keep_the_generated_self() {
+    let by_name = ByName {
+        source: io::Error::other("inner"),
+    };
+    assert_eq!(addr(by_name.source().unwrap()), addr(&by_name.source));
+    let forwarded = Forwarded(io::Error::other("inner"));
+    assert_eq!(forwarded.to_string(), "inner");
+    let variant = ForwardedVariant::Io(io::Error::other("inner"));
+    assert_eq!(variant.to_string(), "inner");
+    assert!(variant.source().is_none());
 }

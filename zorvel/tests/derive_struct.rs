@@ -8,7 +8,7 @@ use zorvel::Error;
 
 /// The data address of a reference, so that a returned `&dyn Error` can be compared with a field.
 fn addr<T: ?Sized>(r: &T) -> *const () {
-    (r as *const T).cast()
+    std::ptr::from_ref(r).cast()
 }
 
 fn source_addr(e: &dyn StdError) -> Option<*const ()> {
@@ -198,7 +198,11 @@ struct NamedFrom {
 // `#[source]` and `#[from]` may stand on the same field.
 #[derive(Debug, Error)]
 #[error("both attributes")]
-struct SourceAndFrom(#[source] #[from] Leaf);
+struct SourceAndFrom(
+    #[source]
+    #[from]
+    Leaf,
+);
 
 // `From<Leaf>`, not `From<Option<Leaf>>`.
 #[derive(Debug, Error)]

@@ -45,7 +45,7 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
 /// rewritten format string above all) that no compiler would accept. Spacing is left out:
 /// the generated code joins punctuation that text cannot.
 inline void check_relexes(const TokenStream& out) {
-  const std::string text = canonical(out);
+  const std::string text = " " + canonical(out);  // never a shebang line
   Lexed back = lex(text);
   if (!back.ok) fail("output does not lex", back.error + "\nin: " + text);
   const TokenStream& b = back.tokens;

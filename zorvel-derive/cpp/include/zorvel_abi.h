@@ -30,6 +30,10 @@ extern "C" {
 #define ZORVEL_ALONE 0u
 #define ZORVEL_JOINT 1u
 
+/* Flags in `reserved`. LOCATED: the span gives the token's location only, while names in it
+ * resolve at the call site, as for tokens the macro wrote itself. */
+#define ZORVEL_LOCATED 1u
+
 /* Span index 0 is `Span::call_site()`; every other index names an entry of the caller's table. */
 #define ZORVEL_CALL_SITE 0u
 

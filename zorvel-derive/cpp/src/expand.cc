@@ -8,8 +8,25 @@
 
 namespace zorvel {
 
+// No real item nests its delimiters this deep, and refusing deeper ones up front keeps every
+// later stage's walk over groups short, whatever it is. The error marks the first group
+// past the limit.
+static Status check_group_depth(const TokenStream& item) {
+  uint32_t depth = 0;
+  for (const Token& t : item.tokens) {
+    if (t.kind == TokenKind::Close) --depth;
+    if (t.kind != TokenKind::Open) continue;
+    if (++depth > syntax::MAX_NESTING) {
+      return MacroError({t.span, t.span}, "delimiters are nested too deeply");
+    }
+  }
+  return ok();
+}
+
 TokenStream derive_error(const TokenStream& item) {
-  Result<syntax::DeriveInput> input = syntax::parse_derive_input(item);
+  Status shallow = check_group_depth(item);
+  Result<syntax::DeriveInput> input =
+      shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
   if (!input) {
     TokenBuilder out;
     render_error(input.error(), out);

@@ -109,7 +109,7 @@ static bool escape(std::string_view s, size_t& i, std::string& out) {
   return true;
 }
 
-// `"..."` with escapes, from the opening quote; `end` is left after the closing one.
+// `"..."` with escapes, from the opening quote; `i` is left after the closing one.
 static bool cooked_string(std::string_view s, size_t& i, std::string& value) {
   ++i;
   while (i < s.size()) {
@@ -197,7 +197,7 @@ bool integer_literal_value(std::string_view text, uint64_t& value, std::string_v
   }
   if (digits == 0) return false;
   suffix = text.substr(i);
-  // `1.5`, `1e3` and `1f32` are floats; only an integer's suffix (`u8`, `_usize`) stays.
+  // `1.5`, `1e3` and `1f32` are floats; an integer's suffix is a word such as `u8`.
   if (!suffix.empty() && (suffix[0] == '.' || suffix[0] == 'e' || suffix[0] == 'E')) return false;
   if (!is_suffix(suffix) || suffix == "f32" || suffix == "f64") return false;
   return true;

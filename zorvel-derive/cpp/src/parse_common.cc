@@ -16,6 +16,9 @@ static const char* const KEYWORDS[] = {
 };
 
 bool is_keyword(std::string_view word) {
+  // Most names are longer than any keyword or capitalised; only `Self` is both.
+  if (word.size() < 2 || word.size() > 8) return false;
+  if (word[0] < 'a' && word != "Self") return false;
   for (const char* k : KEYWORDS) {
     if (word == k) return true;
   }

@@ -53,7 +53,8 @@ Status parse_bounds(Cursor& cur, uint32_t depth);
 /// `false` too), `-literal`, a block, or a fragment in an invisible group; with
 /// `ConstArg::Path` also a path such as `N`, which in arguments would read as a type.
 enum class ConstArg : uint8_t { NoPath, Path };
-/// At a literal, `-literal` or a block (an invisible group is the caller's to judge).
+/// At a literal, `true`, `false`, `-literal` or a block (an invisible group is the
+/// caller's to judge).
 bool at_const_arg(const Cursor& cur);
 Status parse_const_arg(Cursor& cur, ConstArg allow, uint32_t depth);
 

@@ -40,7 +40,7 @@ Status parse_const_arg(Cursor& cur, ConstArg allow, uint32_t depth) {
     return ok();
   }
   if (allow == ConstArg::Path && (cur.at_ident() || at_path_sep(cur))) {
-    Result<Path> path = parse_path(cur, PathStyle::Expr, depth + 1);
+    Result<Path> path = parse_path(cur, PathStyle::Expr, depth);
     if (!path) return path.error();
     return ok();
   }
@@ -105,6 +105,7 @@ static Result<GenericArg> parse_generic_arg(Cursor& cur, uint32_t depth) {
         arg.kind = GenericArgKind::Constraint;
         arg.ident = name;
         arg.type.clear();
+        // `Item: Tr<Item: Tr<..>>` nests without passing through a type.
         Status bounds = parse_bounds(cur, depth + 1);
         if (!bounds) return bounds.error();
       }
@@ -216,7 +217,7 @@ Result<Path> parse_expr_path(Cursor& cur, uint32_t depth) {
     if (!qself) return qself.error();
     const bool as_trait = cur.eat_word("as");
     if (as_trait) {
-      Result<Path> trait = parse_path(cur, PathStyle::Type, depth + 1);
+      Result<Path> trait = parse_path(cur, PathStyle::Type, depth);
       if (!trait) return trait.error();
       path = std::move(trait.value());
     }

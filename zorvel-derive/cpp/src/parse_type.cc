@@ -1,5 +1,9 @@
 // Types and bound lists.
 //
+// `depth` counts nested types: each type inside another (an argument, an element, a
+// parameter) is one level deeper, and so is a constraint's bound list, the one cycle that
+// does not pass through a type.
+//
 // The forms are told apart by their first token or two. Where a type is followed by `+`
 // (a bare trait object such as `Trait + Send`), `TypeMode::NoPlus` leaves the `+` to the
 // caller; the element of a reference or pointer and the return type of a function pointer
@@ -66,7 +70,7 @@ static Status parse_trait_bound(Cursor& cur, uint32_t depth) {
     if (!s) return s;
   }
   if (!cur.at_ident() && !at_path_sep(cur)) return cur.error("expected trait bound");
-  Result<Path> path = parse_path(cur, PathStyle::Type, depth + 1);
+  Result<Path> path = parse_path(cur, PathStyle::Type, depth);
   if (!path) return path.error();
   return ok();
 }
@@ -79,7 +83,7 @@ Status parse_bound(Cursor& cur, uint32_t depth) {
   }
   if (cur.at_group(Delim::Paren)) {
     Cursor inner = cur.group_contents(Delim::Paren);
-    Status s = parse_trait_bound(inner, depth + 1);
+    Status s = parse_trait_bound(inner, depth);
     if (!s) return s;
     if (!inner.eof()) return inner.error("expected `)`");
     cur.bump();
@@ -244,7 +248,7 @@ static Status parse_path_type(Cursor& cur, Type& ty, uint32_t depth) {
     ty.qself.push_back(std::move(qself.value()));
     const bool as_trait = cur.eat_word("as");
     if (as_trait) {
-      Result<Path> trait = parse_path(cur, PathStyle::Type, depth + 1);
+      Result<Path> trait = parse_path(cur, PathStyle::Type, depth);
       if (!trait) return trait.error();
       ty.path = std::move(trait.value());
       ty.qself_position = static_cast<uint32_t>(ty.path.segments.size());
@@ -304,12 +308,12 @@ static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t dep
   if (cur.at_word("impl")) {
     cur.bump();
     ty.kind = TypeKind::ImplTrait;
-    return parse_bound_list(cur, mode, depth + 1);
+    return parse_bound_list(cur, mode, depth);
   }
   if (at_dyn(cur)) {
     cur.bump();
     ty.kind = TypeKind::TraitObject;
-    return parse_bound_list(cur, mode, depth + 1);
+    return parse_bound_list(cur, mode, depth);
   }
   if (at_bare_fn(cur)) return parse_bare_fn(cur, ty, depth);
   if (cur.at_word("for")) {
@@ -318,11 +322,11 @@ static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t dep
     if (!binder) return binder;
     if (at_bare_fn(ahead)) return parse_bare_fn(cur, ty, depth);
     ty.kind = TypeKind::TraitObject;
-    return parse_bound_list(cur, mode, depth + 1);
+    return parse_bound_list(cur, mode, depth);
   }
   if (cur.at_lifetime() && mode == TypeMode::Full && cur.at_punct('+', 2)) {
     ty.kind = TypeKind::TraitObject;
-    return parse_bounds(cur, depth + 1);
+    return parse_bounds(cur, depth);
   }
   if (cur.at_ident() && is_keyword(cur.text()) && !is_path_keyword(cur.text())) {
     std::string m = "expected type, found keyword `";
@@ -343,7 +347,7 @@ Result<Type> parse_type(Cursor& cur, TypeMode mode, uint32_t depth) {
   if (!s) return s.error();
   if (mode == TypeMode::Full && cur.at_punct('+') && can_begin_trait_object(ty)) {
     cur.bump();
-    Status rest = parse_bounds(cur, depth + 1);
+    Status rest = parse_bounds(cur, depth);
     if (!rest) return rest.error();
     ty = Type();
     ty.kind = TypeKind::TraitObject;

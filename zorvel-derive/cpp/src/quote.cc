@@ -8,12 +8,21 @@
 
 namespace zorvel {
 
+// The generated code's own bindings. Written with a span of the input (to point the
+// compiler's messages there), they must still resolve as the derive's: the input may come
+// from a `macro_rules!` caller, whose `self` is not the generated method's.
+static bool names_binding(std::string_view word) {
+  return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
+}
+
 uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
   Token t;
   t.kind = kind;
   t.text = static_cast<uint32_t>(out_.text.size());
   t.len = static_cast<uint32_t>(text.size());
   t.span = span;
+  if (span != CALL_SITE && in_template_ && kind == TokenKind::Ident && names_binding(text))
+    t.flags = LOCATED;
   out_.text.append(text.data(), text.size());
   out_.tokens.push_back(t);
   return static_cast<uint32_t>(out_.tokens.size() - 1);
@@ -74,6 +83,7 @@ static bool is_bracket(char c) {
 }
 
 void TokenBuilder::source(std::string_view text) {
+  in_template_ = true;
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
@@ -103,6 +113,7 @@ void TokenBuilder::source(std::string_view text) {
       ++i;
     }
   }
+  in_template_ = false;
 }
 
 TokenStream TokenBuilder::finish() {
@@ -115,15 +126,21 @@ TokenStream TokenBuilder::finish() {
 void internal_error(const char* what) { throw std::logic_error(what); }
 
 void render_error(const MacroError& error, TokenBuilder& out) {
-  const SpanId saved = out.span();
+  // The message's own spans, not `LOCATED` ones: the compiler reports the error there as
+  // the derive's.
   for (const Message& m : error.messages) {
-    out.set_span(m.span.lo);
-    out.source("::core::compile_error!");
+    const SpanId lo = m.span.lo;
+    out.punct(':', Spacing::Joint, lo);
+    out.punct(':', Spacing::Alone, lo);
+    out.ident("core", lo);
+    out.punct(':', Spacing::Joint, lo);
+    out.punct(':', Spacing::Alone, lo);
+    out.ident("compile_error", lo);
+    out.punct('!', Spacing::Alone, lo);
     out.open(Delim::Brace, m.span.hi);
     out.literal(syntax::quote_string(m.text), m.span.hi);
     out.close();
   }
-  out.set_span(saved);
 }
 
 }  // namespace zorvel

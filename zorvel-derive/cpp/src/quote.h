@@ -15,7 +15,8 @@ class TokenBuilder {
   /// Fixed Rust text: identifiers, lifetimes, unsuffixed integers and punctuation (adjacent
   /// characters are joined, as the compiler's tokenizer joins them). An opening bracket opens
   /// a group that a closing bracket closes, in this call or a later one. Every token gets the
-  /// current span.
+  /// current span; with a span of the input, the generated bindings (`self`, `source`, ...)
+  /// are located there but resolve as the derive's own (`LOCATED`).
   void source(std::string_view text);
 
   /// The span that `source` gives its tokens; call-site until set.
@@ -42,6 +43,7 @@ class TokenBuilder {
   TokenStream out_;
   std::vector<uint32_t> open_;
   SpanId span_ = CALL_SITE;
+  bool in_template_ = false;  // inside `source`
 };
 
 }  // namespace zorvel

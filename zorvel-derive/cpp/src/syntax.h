@@ -17,7 +17,7 @@ namespace zorvel {
 namespace syntax {
 
 /// Real code never nests this deep; the parsers stop here, well before the stack would.
-constexpr uint32_t MAX_NESTING = 128;
+constexpr uint32_t MAX_NESTING = 64;
 
 // ---- Attributes ----------------------------------------------------------------------------
 

@@ -20,6 +20,12 @@ struct Span {
 
 constexpr uint32_t NONE = UINT32_MAX;
 
+/// Token flag: the span gives only the token's location; the name resolves as if the derive
+/// wrote it without a span. The generated bindings (`self` in `self.source.as_dyn_error()`,
+/// spanned at `#[source]`) use it, so that they work when the user's tokens come from a
+/// `macro_rules!` macro.
+constexpr uint8_t LOCATED = 1;
+
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close };
 enum class Delim : uint8_t { Paren, Bracket, Brace, None };
 enum class Spacing : uint8_t { Alone, Joint };
@@ -32,7 +38,7 @@ struct Token {
   TokenKind kind = TokenKind::Punct;
   Delim delim = Delim::None;         // Open/Close only
   Spacing spacing = Spacing::Alone;  // Punct only; `::` is ':' Joint, ':' Alone
-  uint8_t reserved = 0;
+  uint8_t flags = 0;           // LOCATED, or nothing
   uint32_t text = 0, len = 0;  // spelling in TokenStream::text
   SpanId span = CALL_SITE;
   uint32_t partner = 0;  // Open <-> Close index

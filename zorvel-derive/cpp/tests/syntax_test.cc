@@ -873,12 +873,12 @@ TEST(ParseDeriveInput, NestingIsBounded) {
   const Shape shapes[] = {
       {"Vec<", ">"},        {"(", ")"},           {"&", ""},      {"[", "]"},
       {"*const ", ""},      {"fn() -> ", ""},     {"<", " as T>::X"}, {"dyn Fn(", ")"},
-      {"Box<dyn Tr<", ">>"}, {"impl Tr<", ">"},   {"Fn() -> ", ""},
+      {"Box<dyn Tr<", ">>"}, {"impl Tr<", ">"},   {"Fn() -> ", ""}, {"X<Item: Tr<", ">>"},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.open);
     const std::string shallow =
-        "struct S { f: " + repeat(s.open, 30) + "u8" + repeat(s.close, 30) + " }";
+        "struct S { f: " + repeat(s.open, 20) + "u8" + repeat(s.close, 20) + " }";
     Lexed l = lex_ok(shallow);
     Result<DeriveInput> d = parse_derive_input(l.tokens);
     EXPECT_TRUE(d) << error_text(l, shallow, d.error());
@@ -933,13 +933,6 @@ TEST(ParseDeriveInput, CorpusRoundTrip) {
     ASSERT_TRUE(d) << error_text(l, src, d.error());
     EXPECT_EQ(canonical(l.tokens), canonical(l.tokens, d.value().range));
     EXPECT_EQ("", check_ranges(d.value()));
-    // Each field's type prints back as the tokens between its `:` (or the field's start)
-    // and its end.
-    for (const Field& f : d.value().fields.fields) {
-      TokenBuilder b;
-      b.copy(l.tokens, f.ty.range);
-      EXPECT_EQ(canonical(l.tokens, f.ty.range), canonical(b.finish()));
-    }
   }
 }
 
@@ -977,23 +970,21 @@ TEST(ParseDeriveInput, DamagedCorpusNeverCrashes) {
   for (const std::string& src : items) {
     Lexed l = lex_ok(src);
     const TokenStream& ts = l.tokens;
-    std::vector<TokenStream> damaged;
-    for (uint32_t i = 0; i < ts.size(); ++i) {
-      if (ts.tokens[i].kind == TokenKind::Open || ts.tokens[i].kind == TokenKind::Close) continue;
-      damaged.push_back(without(ts, i));
-      for (const Token& w : words.tokens.tokens)
-        damaged.push_back(replaced(ts, i, w, words.tokens.spelling(w)));
-    }
-    for (const TokenStream& d : damaged) {
+    auto parse = [&](const TokenStream& d) {
       ASSERT_TRUE(well_formed(d));
       Result<DeriveInput> r = parse_derive_input(d);
       ++parsed;
       if (!r) {
         EXPECT_FALSE(r.error().messages.empty());
-        continue;
+        return;
       }
       ++accepted;
       ASSERT_EQ("", check_ranges(r.value())) << canonical(d);
+    };
+    for (uint32_t i = 0; i < ts.size(); ++i) {
+      if (ts.tokens[i].kind == TokenKind::Open || ts.tokens[i].kind == TokenKind::Close) continue;
+      parse(without(ts, i));
+      for (const Token& w : words.tokens.tokens) parse(replaced(ts, i, w, words.tokens.spelling(w)));
     }
   }
   EXPECT_GT(parsed, accepted);

@@ -23,7 +23,11 @@ pub struct TwoBacktraceAttrs {
 
 #[derive(Debug, Error)]
 #[error("two froms")]
-pub struct TwoFromAttrs(#[from] #[from] io::Error);
+pub struct TwoFromAttrs(
+    #[from]
+    #[from]
+    io::Error,
+);
 
 #[derive(Debug, Error)]
 #[error(transparent)]

@@ -29,7 +29,12 @@ pub enum FromWithBacktraceAndMore {
 
 #[derive(Debug, Error)]
 #[error("from that is its own backtrace, beside a backtrace")]
-pub struct FromIsBacktrace(#[from] #[backtrace] io::Error, Backtrace);
+pub struct FromIsBacktrace(
+    #[from]
+    #[backtrace]
+    io::Error,
+    Backtrace,
+);
 
 #[derive(Debug, Error)]
 pub enum SameFromType {

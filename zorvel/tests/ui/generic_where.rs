@@ -17,9 +17,9 @@ where
 #[derive(Debug, Error)]
 #[error("{0}")]
 #[from]
-pub struct TrailingComma<'a, T: Debug, const N: usize>(&'a [T; N])
+pub struct NoTrailingComma<'a, T: Debug, const N: usize>(&'a [T; N])
 where
-    T: Clone,;
+    T: Clone;
 
 // The fallback impls carry the generics and the where clause, so generic code using the types
 // reports nothing more.
@@ -31,5 +31,5 @@ fn generic_use<T: Clone + Debug + 'static, E: Debug + 'static>(e: Generic<T, E>)
 fn main() {
     let _ = generic_use::<u8, String>(Generic::Value(1));
     let array = [1u8; 2];
-    let _ = TrailingComma(&array).to_string();
+    let _ = NoTrailingComma(&array).to_string();
 }

@@ -20,7 +20,14 @@ pub struct Several {
 #[derive(Debug, Error)]
 pub enum FieldsInOrder {
     #[error("first variant")]
-    First(#[source] #[source] io::Error, #[from] #[from] io::Error),
+    First(
+        #[source]
+        #[source]
+        io::Error,
+        #[from]
+        #[from]
+        io::Error,
+    ),
     #[error(transparent)]
     #[error(transparent)]
     Second(io::Error),

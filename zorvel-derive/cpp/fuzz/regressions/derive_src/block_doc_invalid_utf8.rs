@@ -1,0 +1,1 @@
+/*! ÿ */ #[error("x")] struct S;

@@ -1,0 +1,2 @@
+/// doc Ùinner
+struct S;

@@ -1,0 +1,328 @@
+// The engine under hostile input: deep nesting on a small stack, broken and cut-off items,
+// malformed records at the C ABI, and expansions on many threads at once.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "expand.h"
+#include "lexer.h"
+#include "quote.h"
+#include "syntax.h"
+#include "test_util.h"
+#include "token.h"
+#include "zorvel_abi.h"
+
+namespace zorvel {
+namespace {
+
+std::string repeat(std::string_view s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Runs `fn` on a thread with a stack of `bytes`, small as an editor's worker thread may have.
+void run_on_small_stack(size_t bytes, const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  ASSERT_EQ(0, pthread_attr_init(&attr));
+  ASSERT_EQ(0, pthread_attr_setstacksize(&attr, bytes));
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(0, pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)));
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// The messages of the `compile_error!` invocations of an expansion, in order.
+std::vector<std::string> compile_errors(const TokenStream& out) {
+  std::vector<std::string> messages;
+  for (uint32_t i = 0; i + 3 < out.size(); ++i) {
+    if (!out.is_ident(i, "compile_error") || !out.is_punct(i + 1, '!')) continue;
+    std::string value;
+    EXPECT_TRUE(syntax::string_literal_value(out.spelling(i + 3), value));
+    messages.push_back(value);
+  }
+  return messages;
+}
+
+// Every span of the answer is the call site or one the input had.
+bool spans_from(const TokenStream& out, const Lexed& in) {
+  for (const Token& t : out.tokens) {
+    if (t.span >= in.spans.size()) return false;
+  }
+  return true;
+}
+
+// AddressSanitizer's redzones, and unoptimized code, make every frame about three times
+// larger; the stack grows with them so that the test measures the engine, not the build.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr size_t STACK_SCALE = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t STACK_SCALE = 4;
+#else
+constexpr size_t STACK_SCALE = 1;
+#endif
+#else
+constexpr size_t STACK_SCALE = 1;
+#endif
+constexpr size_t SMALL_STACK = 256 * 1024 * STACK_SCALE;
+constexpr size_t DEEP = 100000;
+
+TEST(Robust, DeepNestingIsAnErrorOnASmallStack) {
+  const std::string n = std::to_string(DEEP);
+  struct Case {
+    std::string what;
+    std::string src;
+    const char* message;
+  } cases[] = {
+      {"groups in a field type",
+       "struct S { a: " + repeat("(", DEEP) + "u8" + repeat(")", DEEP) + " }",
+       "delimiters are nested too deeply"},
+      {"groups in an attribute the derive ignores",
+       "#[serde" + repeat("(", DEEP) + repeat(")", DEEP) + "] struct S;",
+       "delimiters are nested too deeply"},
+      {"groups in a discriminant",
+       "enum E { A = " + repeat("{", DEEP) + "1" + repeat("}", DEEP) + " }",
+       "delimiters are nested too deeply"},
+      {"expressions in format arguments",
+       "#[error(\"{}\", " + repeat("(", DEEP) + "1" + repeat(")", DEEP) + ")] struct S;",
+       "delimiters are nested too deeply"},
+      {"generic types", "struct S(" + repeat("Box<", DEEP) + "u8" + repeat(">", DEEP) + ");",
+       "type is nested too deeply"},
+      {"references", "struct S(" + repeat("&'a ", DEEP) + "u8);", "type is nested too deeply"},
+      {"raw pointers", "struct S(" + repeat("*const ", DEEP) + "u8);",
+       "type is nested too deeply"},
+      {"function returns", "struct S(" + repeat("fn() -> ", DEEP) + "u8);",
+       "type is nested too deeply"},
+      {"trait objects", "struct S(" + repeat("Box<dyn A<", DEEP) + "u8" + repeat(">>", DEEP) + ");",
+       "type is nested too deeply"},
+      {"qualified paths", "struct S(" + repeat("<", DEEP) + "T" + repeat(" as A>::B", DEEP) + ");",
+       "type is nested too deeply"},
+      {"generic arguments of a bound",
+       "struct S<T: " + repeat("A<", DEEP) + "u8" + repeat(">", DEEP) + ">(T);",
+       "type is nested too deeply"},
+      {"generic arguments in a where clause",
+       "struct S<T>(T) where T: " + repeat("Into<", DEEP) + "u8" + repeat(">", DEEP) + ";",
+       "type is nested too deeply"},
+      {"associated type bindings",
+       "struct S(Box<dyn " + repeat("I<Item = ", DEEP) + "u8" + repeat(">", DEEP) + ">);",
+       "type is nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lexed in = lex_ok(c.src);
+    TokenStream out;
+    run_on_small_stack(SMALL_STACK, [&] { out = derive_error(in.tokens); });
+    EXPECT_TRUE(well_formed(out));
+    EXPECT_TRUE(spans_from(out, in));
+    std::vector<std::string> errors = compile_errors(out);
+    ASSERT_FALSE(errors.empty()) << "no compile error";
+    EXPECT_EQ(c.message, errors[0]);
+  }
+}
+
+// Real items, shallow or a little deep, still expand on the small stack.
+TEST(Robust, RealisticNestingExpandsOnASmallStack) {
+  const std::string src =
+      "#[error(\"{0:?} {}\", " + repeat("(", 20) + ".1.len()" + repeat(")", 20) +
+      ")] struct S(" + repeat("Vec<", 20) + "u8" +
+      repeat(">", 20) + ", [[[[[u8; 1]; 2]; 3]; 4]; 5], &'a &'a &'a fn() -> fn() -> u8);";
+  Lexed in = lex_ok(src);
+  TokenStream out;
+  run_on_small_stack(SMALL_STACK, [&] { out = derive_error(in.tokens); });
+  EXPECT_TRUE(well_formed(out));
+  EXPECT_TRUE(compile_errors(out).empty()) << text_of(out);
+}
+
+// Every prefix of real items, with the groups left open closed again: what an editor hands
+// over while the item is being typed. Each is answered, as well-formed tokens.
+TEST(Robust, TruncatedItems) {
+  const char* const items[] = {
+      "#[error(\"io: {0}\")] pub struct IoError(#[from] std::io::Error);",
+      "#[derive(Debug)] pub enum E<'a, T: Clone + 'a> where T: Default {"
+      " #[error(\"{a:?} {b}\", b = .c.len())] A { a: &'a T, c: Vec<T> },"
+      " #[error(transparent)] B(#[from] Box<dyn std::error::Error + Send + 'static>),"
+      " C { #[source] s: io::Error, #[backtrace] bt: Option<Backtrace> } = 3, }",
+  };
+  for (const char* src : items) {
+    Lexed in = lex_ok(src);
+    const TokenStream& full = in.tokens;
+    for (uint32_t cut = 0; cut <= full.size(); ++cut) {
+      TokenBuilder b;
+      for (uint32_t i = 0; i < cut; ++i) {
+        const Token& t = full.tokens[i];
+        switch (t.kind) {
+          case TokenKind::Open: b.open(t.delim, t.span); break;
+          case TokenKind::Close: b.close(); break;
+          case TokenKind::Ident: b.ident(full.spelling(t), t.span); break;
+          case TokenKind::Punct: b.punct(full.spelling(t)[0], t.spacing, t.span); break;
+          case TokenKind::Literal: b.literal(full.spelling(t), t.span); break;
+        }
+      }
+      // Close the groups still open, innermost first.
+      std::vector<uint32_t> open;
+      for (uint32_t i = 0; i < cut; ++i) {
+        if (full.tokens[i].kind == TokenKind::Open) open.push_back(i);
+        if (full.tokens[i].kind == TokenKind::Close) open.pop_back();
+      }
+      for (size_t k = 0; k < open.size(); ++k) b.close();
+      TokenStream item = b.finish();
+      SCOPED_TRACE(text_of(item));
+      TokenStream out = derive_error(item);
+      EXPECT_TRUE(well_formed(out));
+      EXPECT_TRUE(spans_from(out, in));
+      EXPECT_FALSE(out.empty());
+    }
+  }
+}
+
+TEST(Robust, UnbalancedSourceIsALexError) {
+  struct Case {
+    const char* src;
+    const char* error;
+    uint32_t offset;
+  } cases[] = {
+      {"struct S {", "unclosed delimiter: `{`", 9},
+      {"struct S { a: (u8 }", "mismatched closing delimiter: `}`", 18},
+      {"struct S; )", "unexpected closing delimiter: `)`", 10},
+      {"#[error(\"x\"] struct S;", "mismatched closing delimiter: `]`", 11},
+      {"#[error(\"x)] struct S;", "unterminated double quote string", 8},
+      {"/// doc \xd9x\nstruct S;", "invalid utf-8 in doc comment", 8},
+      {"/** doc \xff */ struct S;", "invalid utf-8 in doc comment", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src);
+    Lexed l = lex(c.src);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(c.error, l.error);
+    EXPECT_EQ(c.offset, l.error_offset);
+  }
+}
+
+// The records of a lexed item, as the macro crate hands them over.
+std::vector<ZorvelToken> records_of(const TokenStream& ts) {
+  std::vector<ZorvelToken> out(ts.size());
+  static_assert(sizeof(ZorvelToken) == sizeof(Token), "records mirror tokens");
+  if (!out.empty()) std::memcpy(out.data(), ts.tokens.data(), ts.size() * sizeof(Token));
+  return out;
+}
+
+TEST(Robust, MalformedRecordsAreRefusedAtTheAbi) {
+  // `#[error("x")] struct S(u8);` is tokens 0-6 for the attribute (`#`, `[`, `error`, `(`,
+  // literal, `)`, `]`), then `struct` `S` `(` `u8` `)` `;`.
+  Lexed in = lex_ok("#[error(\"x\")] struct S(u8);");
+  ASSERT_EQ(13u, in.tokens.size());
+  const uint32_t spans = static_cast<uint32_t>(in.spans.size());
+  struct Case {
+    const char* what;
+    void (*corrupt)(std::vector<ZorvelToken>&, uint32_t& span_count);
+  } cases[] = {
+      {"open names itself", [](auto& t, uint32_t&) { t[1].partner = 1; }},
+      {"open names a token before it", [](auto& t, uint32_t&) { t[3].partner = 0; }},
+      {"open names past the end", [](auto& t, uint32_t&) { t[1].partner = 99; }},
+      {"close names the wrong open", [](auto& t, uint32_t&) { t[5].partner = 1; }},
+      {"groups cross", [](auto& t, uint32_t&) { t[1].partner = 5, t[5].partner = 1; }},
+      {"delimiters differ", [](auto& t, uint32_t&) { t[6].delim = ZORVEL_PAREN; }},
+      {"close without open", [](auto& t, uint32_t&) { t[0].kind = ZORVEL_CLOSE; }},
+      {"open without close", [](auto& t, uint32_t&) { t[11].kind = ZORVEL_IDENT; }},
+      {"unknown kind", [](auto& t, uint32_t&) { t[2].kind = 5; }},
+      {"unknown delimiter", [](auto& t, uint32_t&) { t[1].delim = 4, t[6].delim = 4; }},
+      {"unknown spacing", [](auto& t, uint32_t&) { t[0].spacing = 2; }},
+      {"text past the arena", [](auto& t, uint32_t&) { t[2].text = 1000; }},
+      {"text length past the arena", [](auto& t, uint32_t&) { t[2].len = UINT32_MAX; }},
+      {"empty identifier", [](auto& t, uint32_t&) { t[2].len = 0; }},
+      {"two-byte punctuation", [](auto& t, uint32_t&) { t[0].len = 2; }},
+      {"span past the table", [](auto& t, uint32_t& n) { t[4].span = n; }},
+      {"no span table at all", [](auto&, uint32_t& n) { n = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZorvelToken> records = records_of(in.tokens);
+    uint32_t span_count = spans;
+    c.corrupt(records, span_count);
+    const ZorvelTokens input{records.data(), static_cast<uint32_t>(records.size()),
+                             in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
+    ZorvelTokens output{};
+    void* owner = reinterpret_cast<void*>(1);
+    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, span_count, &output, &owner));
+    EXPECT_EQ(nullptr, owner);
+    EXPECT_EQ(0u, output.token_count);
+  }
+  // The same records, untouched, are answered.
+  std::vector<ZorvelToken> records = records_of(in.tokens);
+  const ZorvelTokens input{records.data(), static_cast<uint32_t>(records.size()),
+                           in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
+  ZorvelTokens output{};
+  void* owner = nullptr;
+  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, spans, &output, &owner));
+  EXPECT_GT(output.token_count, 0u);
+  zorvel_free(owner);
+  // An empty item with only the call site is answered with a compile error.
+  const ZorvelTokens empty{nullptr, 0, nullptr, 0};
+  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&empty, 1, &output, &owner));
+  EXPECT_GT(output.token_count, 0u);
+  zorvel_free(owner);
+}
+
+// Everything that identifies an expansion: spellings, shapes and spans.
+std::string fingerprint(const TokenStream& ts) {
+  std::string out;
+  for (const Token& t : ts.tokens) {
+    out += std::to_string(static_cast<int>(t.kind)) + ':' +
+           std::to_string(static_cast<int>(t.delim)) + ':' +
+           std::to_string(static_cast<int>(t.spacing)) + ':' + std::to_string(t.span) + ':' +
+           std::to_string(t.partner) + ':' + std::string(ts.spelling(t)) + ' ';
+  }
+  return out;
+}
+
+TEST(Robust, ExpansionsOnManyThreadsMatchSequentialOnes) {
+  const char* const items[] = {
+      "#[error(\"io error: {0}\")] struct IoError(#[from] std::io::Error);",
+      "pub enum DataError { #[error(\"disconnected\")] Disconnect(#[from] std::io::Error),"
+      " #[error(\"invalid header (expected {expected:?}, found {found:?})\")]"
+      " InvalidHeader { expected: String, found: String } }",
+      "#[error(\"{0:#x} {r#type}\")] struct G<T: Clone, E>(T, #[source] E, Option<Backtrace>)"
+      " where E: Default;",
+      "#[error(transparent)] enum E<T> where T: Clone { A }",
+      "struct S { a: }",
+      "#[error(\"{} {x}\", .a.len(), x = match .b { Some(v) => v, None => 0 })]"
+      " struct F { a: String, b: Option<u8>, #[backtrace] t: Backtrace }",
+  };
+  std::vector<Lexed> inputs;
+  std::vector<std::string> expected;
+  for (const char* src : items) {
+    inputs.push_back(lex_ok(src));
+    expected.push_back(fingerprint(derive_error(inputs.back().tokens)));
+  }
+  constexpr int THREADS = 8, ROUNDS = 50;
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < ROUNDS; ++r) {
+        for (size_t k = 0; k < inputs.size(); ++k) {
+          const size_t i = (k + static_cast<size_t>(t)) % inputs.size();  // differing orders
+          if (fingerprint(derive_error(inputs[i].tokens)) != expected[i]) ++mismatches;
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(0, mismatches.load());
+}
+
+}  // namespace
+}  // namespace zorvel
