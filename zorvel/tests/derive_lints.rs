@@ -141,6 +141,39 @@ pub enum Never {}
 
 /// Uses every value, so that nothing is dead code.
 #[allow(deprecated)]
+/// A deprecated struct: the derive's impls are no use of it.
+#[deprecated]
+#[derive(Debug, Error)]
+#[error("retired")]
+pub struct Retired;
+
+/// A deprecated enum.
+#[deprecated]
+#[derive(Debug, Error)]
+pub enum RetiredKinds {
+    /// With a source.
+    #[error("io {0}")]
+    Io(#[from] io::Error),
+    /// Deprecated and transparent.
+    #[deprecated]
+    #[error(transparent)]
+    Fmt(std::fmt::Error),
+}
+
+/// Deprecated fields that the generated methods read.
+#[derive(Debug, Error)]
+#[error("deprecated source")]
+pub struct DeprecatedSource {
+    #[deprecated]
+    #[source]
+    old: io::Error,
+}
+
+/// A deprecated field behind `#[error(transparent)]`.
+#[derive(Debug, Error)]
+#[error(transparent)]
+pub struct DeprecatedTransparent(#[deprecated] io::Error);
+
 #[test]
 fn all_shapes_work() {
     assert_eq!(Unit.to_string(), "unit");

@@ -7,14 +7,20 @@ namespace zorvel {
 
 void FieldMember::write_tokens(TokenBuilder& out) const {
   if (named) {
-    out.ident(ident.text, ident.span);
+    out.ident(ident.text, ident.span, ident.flags);
   } else {
-    out.literal(std::to_string(index), index_span);
+    out.literal(std::to_string(index), index_span, ident.flags);
   }
 }
 
 static Ident copy_ident(const TokenStream& ts, uint32_t token) {
-  return Ident{std::string(ts.spelling(token)), ts.tokens[token].span};
+  return Ident{std::string(ts.spelling(token)), ts.tokens[token].span, 0};
+}
+
+static uint8_t deprecation_flags(const TokenStream& ts, const std::vector<syntax::Attribute>& attrs) {
+  for (const syntax::Attribute& a : attrs)
+    if (a.ident != NONE && ts.spelling(a.ident) == "deprecated") return LOCATED;
+  return 0;
 }
 
 static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field& node, uint32_t i,
@@ -32,6 +38,7 @@ static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field&
     field.member.index = i;
     field.member.index_span = span;
   }
+  field.member.ident.flags = deprecation_flags(ts, node.attrs);
   field.ty = &node.ty;
   field.mentions_type_param = scope.intersects(node.ty);
   return field;
@@ -62,6 +69,7 @@ static Result<Struct> struct_from_tree(const syntax::DeriveInput& input) {
   s.ts = &ts;
   s.attrs = std::move(attrs.value());
   s.ident = copy_ident(ts, input.ident);
+  s.ident.flags = deprecation_flags(ts, input.attrs);
   s.generics = &input.generics;
   s.fields = std::move(fields.value());
   if (s.attrs.display) s.attrs.display->expand_shorthand(s.fields);
@@ -108,6 +116,7 @@ static Result<Enum> enum_from_tree(const syntax::DeriveInput& input) {
     e.variants.push_back(std::move(variant));
   }
   e.ident = copy_ident(ts, input.ident);
+  e.ident.flags = deprecation_flags(ts, input.attrs);
   e.generics = &input.generics;
   return e;
 }

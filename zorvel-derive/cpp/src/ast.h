@@ -16,6 +16,9 @@ namespace zorvel {
 struct Ident {
   std::string text;
   SpanId span = CALL_SITE;
+  /// `LOCATED` for the name of a `#[deprecated]` item or field: where the generated code
+  /// names it outside an `#[allow(deprecated)]`, the compiler must not take that for a use.
+  uint8_t flags = 0;
 };
 
 /// A field's name, or its zero-based position with a span chosen by the model builder.

@@ -62,14 +62,14 @@ void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generic
 void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident,
                     const syntax::Generics& g) {
   out.source("for");
-  out.ident(ident.text, ident.span);
+  out.ident(ident.text, ident.span, ident.flags);
   print_type_generics(ts, g, out);
 }
 
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   const TokenStream& ts = *input.tokens;
   const syntax::Generics& g = input.generics;
-  const Ident ident{std::string(ts.spelling(input.ident)), ts.tokens[input.ident].span};
+  const Ident ident{std::string(ts.spelling(input.ident)), ts.tokens[input.ident].span, 0};
   TokenBuilder out;
   render_error(error, out);
 
@@ -83,7 +83,7 @@ TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
     if (!w.trailing_comma) out.punct(',', Spacing::Alone, CALL_SITE);
   }
   out.source("for<'workaround>");
-  out.ident(ident.text, ident.span);
+  out.ident(ident.text, ident.span, ident.flags);
   print_type_generics(ts, g, out);
   out.source(": ::core::fmt::Debug, {}");
 

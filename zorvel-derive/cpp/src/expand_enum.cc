@@ -7,7 +7,7 @@ namespace zorvel {
 
 // `⟨enum ident⟩::⟨variant ident⟩`
 static void variant_path(TokenBuilder& out, const Enum& e, const Variant& v) {
-  out.ident(e.ident.text, e.ident.span);
+  out.ident(e.ident.text, e.ident.span, e.ident.flags);
   out.source("::");
   out.ident(v.ident.text, v.ident.span);
 }

@@ -85,7 +85,7 @@ static void from_impl(TokenBuilder& out, const Struct& s, const Field& from, con
   out.source("{ #[allow(deprecated)] fn from(source:");
   out.copy(from_type);
   out.source(") -> Self {");
-  out.ident(s.ident.text, s.ident.span);
+  out.ident(s.ident.text, s.ident.span, s.ident.flags);
   from_initializer(out, from, backtrace);
   out.source("} }");
 }

@@ -7,10 +7,10 @@ namespace syntax {
 // The inside of the brackets; the path and its arguments.
 static Status parse_meta(Cursor& inner, Attribute& attr) {
   const uint32_t path_begin = inner.pos();
-  Result<Path> path = parse_path(inner, PathStyle::Mod, 0);
-  if (!path) return path.error();
+  Path p;
+  Status path = parse_path_into(inner, PathStyle::Mod, p, 0);
+  if (!path) return path;
   attr.path = range_from(inner, path_begin);
-  const Path& p = path.value();
   if (!p.leading_colon && p.segments.size() == 1) attr.ident = p.segments[0].ident;
   if (inner.eof()) return ok();
   for (Delim d : {Delim::Paren, Delim::Bracket, Delim::Brace}) {

@@ -63,8 +63,11 @@ enum class PathStyle : uint8_t {
   Expr,  // `a::b::<C>`: arguments only after `::`
   Mod,   // `a::b`: attribute and visibility paths, no arguments, any word as a segment
 };
-/// A path without a qualified-self prefix.
-Result<Path> parse_path(Cursor& cur, PathStyle style, uint32_t depth);
+/// A type, filled in place. The parsers recurse through this one and build every node
+/// where it will stay, so that no node is live on the stack while a nested one is read.
+Status parse_type_into(Cursor& cur, TypeMode mode, Type& ty, uint32_t depth);
+/// A path without a qualified-self prefix, into an empty `path`.
+Status parse_path_into(Cursor& cur, PathStyle style, Path& path, uint32_t depth);
 /// `a::b<C>::d`: the segments of `path`, appended, up to the first token that does not
 /// continue it.
 Status parse_path_segments(Cursor& cur, PathStyle style, Path& path, uint32_t depth);

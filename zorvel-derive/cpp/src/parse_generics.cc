@@ -41,8 +41,9 @@ static Status parse_param_body(Cursor& cur, GenericParam& p) {
     p.colon = cur.tok_index();
     cur.bump();
     const uint32_t type_begin = cur.pos();
-    Result<Type> ty = parse_type(cur, TypeMode::Full, 0);
-    if (!ty) return ty.error();
+    Type ty;
+    Status parsed = parse_type_into(cur, TypeMode::Full, ty, 0);
+    if (!parsed) return parsed;
     p.const_type = range_from(cur, type_begin);
     if (cur.eat_punct('=')) {
       const uint32_t default_begin = cur.pos();
@@ -61,8 +62,9 @@ static Status parse_param_body(Cursor& cur, GenericParam& p) {
     if (!bounds) return bounds;
     if (cur.eat_punct('=')) {
       const uint32_t default_begin = cur.pos();
-      Result<Type> ty = parse_type(cur, TypeMode::Full, 0);
-      if (!ty) return ty.error();
+      Type ty;
+      Status parsed = parse_type_into(cur, TypeMode::Full, ty, 0);
+      if (!parsed) return parsed;
       p.default_value = range_from(cur, default_begin);
     }
     return ok();
@@ -118,8 +120,9 @@ static Status parse_where_predicate(Cursor& cur) {
     Status binder = parse_bound_lifetimes(cur);
     if (!binder) return binder;
   }
-  Result<Type> ty = parse_type(cur, TypeMode::Full, 0);
-  if (!ty) return ty.error();
+  Type ty;
+  Status parsed = parse_type_into(cur, TypeMode::Full, ty, 0);
+  if (!parsed) return parsed;
   if (!cur.eat_punct(':')) return cur.error("expected `:`");
   return parse_bounds(cur, 0);
 }

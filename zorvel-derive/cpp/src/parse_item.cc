@@ -15,8 +15,9 @@ static Result<TokRange> parse_visibility(Cursor& cur) {
       after.bump();
       if (after.eof()) cur.bump();
     } else if (inner.eat_word("in")) {
-      Result<Path> path = parse_path(inner, PathStyle::Mod, 0);
-      if (!path) return path.error();
+      Path path;
+      Status s = parse_path_into(inner, PathStyle::Mod, path, 0);
+      if (!s) return s.error();
       if (!inner.eof()) return inner.error("unexpected token");
       cur.bump();
     }
@@ -42,9 +43,8 @@ static Result<Field> parse_field(Cursor& cur, FieldStyle style) {
     f.ident = ident.value();
     if (!cur.eat_punct(':')) return cur.error("expected `:`");
   }
-  Result<Type> ty = parse_type(cur, TypeMode::Full, 0);
+  Status ty = parse_type_into(cur, TypeMode::Full, f.ty, 0);
   if (!ty) return ty.error();
-  f.ty = std::move(ty.value());
   f.range = range_from(cur, begin);
   return f;
 }

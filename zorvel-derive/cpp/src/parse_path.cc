@@ -40,9 +40,8 @@ Status parse_const_arg(Cursor& cur, ConstArg allow, uint32_t depth) {
     return ok();
   }
   if (allow == ConstArg::Path && (cur.at_ident() || at_path_sep(cur))) {
-    Result<Path> path = parse_path(cur, PathStyle::Expr, depth);
-    if (!path) return path.error();
-    return ok();
+    Path path;
+    return parse_path_into(cur, PathStyle::Expr, path, depth);
   }
   return cur.error("expected const expression");
 }
@@ -54,13 +53,13 @@ static Status parse_arg_value(Cursor& cur, GenericArg& arg, GenericArgKind as_ty
                               GenericArgKind as_const, uint32_t depth) {
   if (cur.at_group(Delim::None)) {
     Cursor ahead = cur;
-    Result<Type> ty = parse_type(ahead, TypeMode::Full, depth + 1);
-    if (ty) {
+    arg.type.emplace_back();
+    if (parse_type_into(ahead, TypeMode::Full, arg.type.back(), depth + 1)) {
       cur = ahead;
       arg.kind = as_type;
-      arg.type.push_back(std::move(ty.value()));
       return ok();
     }
+    arg.type.clear();
     cur.bump_tree();
     arg.kind = as_const;
     return ok();
@@ -69,11 +68,9 @@ static Status parse_arg_value(Cursor& cur, GenericArg& arg, GenericArgKind as_ty
     arg.kind = as_const;
     return parse_const_arg(cur, ConstArg::NoPath, depth);
   }
-  Result<Type> ty = parse_type(cur, TypeMode::Full, depth + 1);
-  if (!ty) return ty.error();
   arg.kind = as_type;
-  arg.type.push_back(std::move(ty.value()));
-  return ok();
+  arg.type.emplace_back();
+  return parse_type_into(cur, TypeMode::Full, arg.type.back(), depth + 1);
 }
 
 // `Item` or `Item<'a>`: a type that may turn out to name an associated item.
@@ -82,8 +79,7 @@ static bool is_assoc_name(const Type& ty) {
          ty.path.segments.size() == 1 && ty.path.segments[0].args_kind != PathArgsKind::Paren;
 }
 
-static Result<GenericArg> parse_generic_arg(Cursor& cur, uint32_t depth) {
-  GenericArg arg;
+static Status parse_generic_arg(Cursor& cur, GenericArg& arg, uint32_t depth) {
   const uint32_t begin = cur.pos();
   if (cur.at_lifetime() && !cur.at_punct('+', 2)) {
     arg.kind = GenericArgKind::Lifetime;
@@ -91,7 +87,7 @@ static Result<GenericArg> parse_generic_arg(Cursor& cur, uint32_t depth) {
     cur.bump_n(2);
   } else {
     Status value = parse_arg_value(cur, arg, GenericArgKind::Type, GenericArgKind::Const, depth);
-    if (!value) return value.error();
+    if (!value) return value;
     if (arg.kind == GenericArgKind::Type && is_assoc_name(arg.type[0])) {
       const uint32_t name = arg.type[0].path.segments[0].ident;
       if (cur.eat_punct('=')) {
@@ -99,7 +95,7 @@ static Result<GenericArg> parse_generic_arg(Cursor& cur, uint32_t depth) {
         arg.type.clear();
         value = parse_arg_value(cur, arg, GenericArgKind::AssocType, GenericArgKind::AssocConst,
                                 depth);
-        if (!value) return value.error();
+        if (!value) return value;
       } else if (at_single_colon(cur)) {
         cur.bump();
         arg.kind = GenericArgKind::Constraint;
@@ -107,12 +103,19 @@ static Result<GenericArg> parse_generic_arg(Cursor& cur, uint32_t depth) {
         arg.type.clear();
         // `Item: Tr<Item: Tr<..>>` nests without passing through a type.
         Status bounds = parse_bounds(cur, depth + 1);
-        if (!bounds) return bounds.error();
+        if (!bounds) return bounds;
       }
     }
   }
   arg.range = range_from(cur, begin);
-  return arg;
+  return ok();
+}
+
+static MacroError expected_comma_or_gt(const Cursor& cur) {
+  Lookahead look(cur);
+  look.punct(',', "`,`");
+  look.punct('>', "`>`");
+  return look.error();
 }
 
 // `<A, 'b, C = D>`, or `::<...>` in turbofish form.
@@ -123,15 +126,12 @@ static Status parse_angle_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
   if (!cur.eat_punct('<')) return cur.error("expected `<`");
   for (;;) {
     if (cur.eat_punct('>')) break;
-    Result<GenericArg> arg = parse_generic_arg(cur, depth);
-    if (!arg) return arg.error();
-    seg.angle.push_back(std::move(arg.value()));
+    seg.angle.emplace_back();
+    Status arg = parse_generic_arg(cur, seg.angle.back(), depth);
+    if (!arg) return arg;
     if (cur.eat_punct(',')) continue;
     if (cur.eat_punct('>')) break;
-    Lookahead look(cur);
-    look.punct(',', "`,`");
-    look.punct('>', "`>`");
-    return look.error();
+    return expected_comma_or_gt(cur);
   }
   seg.args_kind = PathArgsKind::Angle;
   seg.args = range_from(cur, begin);
@@ -144,18 +144,18 @@ static Status parse_paren_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
   const uint32_t begin = cur.pos();
   Cursor inner = cur.group_contents(Delim::Paren);
   while (!inner.eof()) {
-    Result<Type> input = parse_type(inner, TypeMode::Full, depth + 1);
-    if (!input) return input.error();
-    seg.inputs.push_back(std::move(input.value()));
+    seg.inputs.emplace_back();
+    Status input = parse_type_into(inner, TypeMode::Full, seg.inputs.back(), depth + 1);
+    if (!input) return input;
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
   }
   cur.bump();
   if (cur.at_puncts("->")) {
     cur.bump_n(2);
-    Result<Type> output = parse_type(cur, TypeMode::NoPlus, depth + 1);
-    if (!output) return output.error();
-    seg.output.push_back(std::move(output.value()));
+    seg.output.emplace_back();
+    Status output = parse_type_into(cur, TypeMode::NoPlus, seg.output.back(), depth + 1);
+    if (!output) return output;
   }
   seg.args_kind = PathArgsKind::Paren;
   seg.args = range_from(cur, begin);
@@ -164,27 +164,22 @@ static Status parse_paren_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
 
 static Status parse_segment(Cursor& cur, PathStyle style, Path& path, uint32_t depth) {
   if (!at_segment(cur, style)) return segment_error(cur);
-  PathSegment seg;
+  path.segments.emplace_back();
+  PathSegment& seg = path.segments.back();
   seg.ident = cur.tok_index();
   cur.bump();
   const bool turbofish = at_path_sep(cur) && cur.at_punct('<', 2);
-  Status args = ok();
   switch (style) {
     case PathStyle::Type:
-      if (turbofish || cur.at_punct('<')) {
-        args = parse_angle_args(cur, seg, depth);
-      } else if (cur.at_group(Delim::Paren)) {
-        args = parse_paren_args(cur, seg, depth);
-      }
-      break;
+      if (turbofish || cur.at_punct('<')) return parse_angle_args(cur, seg, depth);
+      if (cur.at_group(Delim::Paren)) return parse_paren_args(cur, seg, depth);
+      return ok();
     case PathStyle::Expr:
-      if (turbofish) args = parse_angle_args(cur, seg, depth);
-      break;
+      if (turbofish) return parse_angle_args(cur, seg, depth);
+      return ok();
     case PathStyle::Mod:
-      break;
+      return ok();
   }
-  if (!args) return args;
-  path.segments.push_back(std::move(seg));
   return ok();
 }
 
@@ -197,15 +192,14 @@ Status parse_path_segments(Cursor& cur, PathStyle style, Path& path, uint32_t de
   }
 }
 
-Result<Path> parse_path(Cursor& cur, PathStyle style, uint32_t depth) {
+Status parse_path_into(Cursor& cur, PathStyle style, Path& path, uint32_t depth) {
   if (depth > MAX_NESTING) return cur.error("type is nested too deeply");
-  Path path;
   const uint32_t begin = cur.pos();
   path.leading_colon = cur.eat_puncts("::");
   Status segments = parse_path_segments(cur, style, path, depth);
-  if (!segments) return segments.error();
+  if (!segments) return segments;
   path.range = range_from(cur, begin);
-  return path;
+  return ok();
 }
 
 Result<Path> parse_expr_path(Cursor& cur, uint32_t depth) {
@@ -213,13 +207,13 @@ Result<Path> parse_expr_path(Cursor& cur, uint32_t depth) {
   Path path;
   const uint32_t begin = cur.pos();
   if (cur.eat_punct('<')) {
-    Result<Type> qself = parse_type(cur, TypeMode::Full, depth + 1);
-    if (!qself) return qself.error();
+    Type qself;
+    Status s = parse_type_into(cur, TypeMode::Full, qself, depth + 1);
+    if (!s) return s.error();
     const bool as_trait = cur.eat_word("as");
     if (as_trait) {
-      Result<Path> trait = parse_path(cur, PathStyle::Type, depth);
-      if (!trait) return trait.error();
-      path = std::move(trait.value());
+      s = parse_path_into(cur, PathStyle::Type, path, depth);
+      if (!s) return s.error();
     }
     if (!cur.eat_punct('>')) {
       Lookahead look(cur);

@@ -70,9 +70,8 @@ static Status parse_trait_bound(Cursor& cur, uint32_t depth) {
     if (!s) return s;
   }
   if (!cur.at_ident() && !at_path_sep(cur)) return cur.error("expected trait bound");
-  Result<Path> path = parse_path(cur, PathStyle::Type, depth);
-  if (!path) return path.error();
-  return ok();
+  Path path;
+  return parse_path_into(cur, PathStyle::Type, path, depth);
 }
 
 Status parse_bound(Cursor& cur, uint32_t depth) {
@@ -129,9 +128,9 @@ static Status parse_paren_type(Cursor& cur, Type& ty, uint32_t depth) {
   ty.kind = TypeKind::Tuple;
   bool comma = false;
   while (!inner.eof()) {
-    Result<Type> elem = parse_type(inner, TypeMode::Full, depth + 1);
-    if (!elem) return elem.error();
-    ty.elems.push_back(std::move(elem.value()));
+    ty.elems.emplace_back();
+    Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
+    if (!elem) return elem;
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
     comma = true;
@@ -144,9 +143,9 @@ static Status parse_paren_type(Cursor& cur, Type& ty, uint32_t depth) {
 // `[T]` or `[T; N]`, where the length is any expression, taken as written.
 static Status parse_bracket_type(Cursor& cur, Type& ty, uint32_t depth) {
   Cursor inner = cur.group_contents(Delim::Bracket);
-  Result<Type> elem = parse_type(inner, TypeMode::Full, depth + 1);
-  if (!elem) return elem.error();
-  ty.elems.push_back(std::move(elem.value()));
+  ty.elems.emplace_back();
+  Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
+  if (!elem) return elem;
   ty.kind = TypeKind::Slice;
   if (!inner.eof()) {
     if (!inner.eat_punct(';')) return inner.error("expected `;`");
@@ -160,11 +159,11 @@ static Status parse_bracket_type(Cursor& cur, Type& ty, uint32_t depth) {
 
 static Status parse_group_type(Cursor& cur, Type& ty, uint32_t depth) {
   Cursor inner = cur.group_contents(Delim::None);
-  Result<Type> elem = parse_type(inner, TypeMode::Full, depth + 1);
-  if (!elem) return elem.error();
+  ty.elems.emplace_back();
+  Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
+  if (!elem) return elem;
   if (!inner.eof()) return inner.error("unexpected token");
   ty.kind = TypeKind::Group;
-  ty.elems.push_back(std::move(elem.value()));
   cur.bump_tree();
   return ok();
 }
@@ -177,11 +176,9 @@ static Status parse_reference(Cursor& cur, Type& ty, uint32_t depth) {
     cur.bump_n(2);
   }
   ty.mut_ = cur.eat_word("mut");
-  Result<Type> elem = parse_type(cur, TypeMode::NoPlus, depth + 1);
-  if (!elem) return elem.error();
   ty.kind = TypeKind::Reference;
-  ty.elems.push_back(std::move(elem.value()));
-  return ok();
+  ty.elems.emplace_back();
+  return parse_type_into(cur, TypeMode::NoPlus, ty.elems.back(), depth + 1);
 }
 
 static Status parse_pointer(Cursor& cur, Type& ty, uint32_t depth) {
@@ -193,11 +190,9 @@ static Status parse_pointer(Cursor& cur, Type& ty, uint32_t depth) {
     return look.error();
   }
   cur.bump();
-  Result<Type> elem = parse_type(cur, TypeMode::NoPlus, depth + 1);
-  if (!elem) return elem.error();
   ty.kind = TypeKind::Ptr;
-  ty.elems.push_back(std::move(elem.value()));
-  return ok();
+  ty.elems.emplace_back();
+  return parse_type_into(cur, TypeMode::NoPlus, ty.elems.back(), depth + 1);
 }
 
 // `for<'a> unsafe extern "C" fn(x: &'a u8, ...) -> R`.
@@ -207,7 +202,11 @@ static Status parse_bare_fn(Cursor& cur, Type& ty, uint32_t depth) {
     if (!s) return s;
   }
   cur.eat_word("unsafe");
-  if (cur.eat_word("extern") && cur.at_literal()) cur.bump();
+  if (cur.eat_word("extern") && cur.at_literal()) {
+    // The ABI: `"C"`, or a raw string.
+    const char first = cur.text()[0];
+    if (first == '"' || first == 'r') cur.bump();
+  }
   if (!cur.eat_word("fn")) return cur.error("expected `fn`");
   if (!cur.at_group(Delim::Paren)) return cur.error("expected `(`");
   Cursor inner = cur.group_contents(Delim::Paren);
@@ -222,35 +221,33 @@ static Status parse_bare_fn(Cursor& cur, Type& ty, uint32_t depth) {
       inner.bump_n(3);
       variadic = true;
     } else {
-      Result<Type> param = parse_type(inner, TypeMode::Full, depth + 1);
-      if (!param) return param.error();
+      Type param;
+      Status s = parse_type_into(inner, TypeMode::Full, param, depth + 1);
+      if (!s) return s;
     }
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
   }
   cur.bump();
-  if (cur.at_puncts("->")) {
-    cur.bump_n(2);
-    Result<Type> output = parse_type(cur, TypeMode::NoPlus, depth + 1);
-    if (!output) return output.error();
-  }
   ty.kind = TypeKind::BareFn;
-  return ok();
+  if (!cur.at_puncts("->")) return ok();
+  cur.bump_n(2);
+  Type output;
+  return parse_type_into(cur, TypeMode::NoPlus, output, depth + 1);
 }
 
 // `a::B<C>`, `<T as Trait>::Assoc`, `<T>::Assoc`, or a macro invocation `m!(..)`.
 static Status parse_path_type(Cursor& cur, Type& ty, uint32_t depth) {
   const uint32_t begin = cur.pos();
   if (cur.eat_punct('<')) {
-    Result<Type> qself = parse_type(cur, TypeMode::Full, depth + 1);
-    if (!qself) return qself.error();
     ty.has_qself = true;
-    ty.qself.push_back(std::move(qself.value()));
+    ty.qself.emplace_back();
+    Status qself = parse_type_into(cur, TypeMode::Full, ty.qself.back(), depth + 1);
+    if (!qself) return qself;
     const bool as_trait = cur.eat_word("as");
     if (as_trait) {
-      Result<Path> trait = parse_path(cur, PathStyle::Type, depth);
-      if (!trait) return trait.error();
-      ty.path = std::move(trait.value());
+      Status trait = parse_path_into(cur, PathStyle::Type, ty.path, depth);
+      if (!trait) return trait;
       ty.qself_position = static_cast<uint32_t>(ty.path.segments.size());
     }
     if (!cur.eat_punct('>')) {
@@ -264,9 +261,8 @@ static Status parse_path_type(Cursor& cur, Type& ty, uint32_t depth) {
     Status segments = parse_path_segments(cur, PathStyle::Type, ty.path, depth);
     if (!segments) return segments;
   } else {
-    Result<Path> path = parse_path(cur, PathStyle::Type, depth);
-    if (!path) return path.error();
-    ty.path = std::move(path.value());
+    Status path = parse_path_into(cur, PathStyle::Type, ty.path, depth);
+    if (!path) return path;
   }
   ty.path.range = range_from(cur, begin);
   ty.kind = TypeKind::Path;
@@ -339,20 +335,26 @@ static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t dep
   return cur.error("expected type");
 }
 
-Result<Type> parse_type(Cursor& cur, TypeMode mode, uint32_t depth) {
+Status parse_type_into(Cursor& cur, TypeMode mode, Type& ty, uint32_t depth) {
   if (depth > MAX_NESTING) return cur.error("type is nested too deeply");
-  Type ty;
   const uint32_t begin = cur.pos();
   Status s = parse_type_kind(cur, mode, ty, depth);
-  if (!s) return s.error();
+  if (!s) return s;
   if (mode == TypeMode::Full && cur.at_punct('+') && can_begin_trait_object(ty)) {
     cur.bump();
     Status rest = parse_bounds(cur, depth);
-    if (!rest) return rest.error();
+    if (!rest) return rest;
     ty = Type();
     ty.kind = TypeKind::TraitObject;
   }
   ty.range = range_from(cur, begin);
+  return ok();
+}
+
+Result<Type> parse_type(Cursor& cur, TypeMode mode, uint32_t depth) {
+  Type ty;
+  Status s = parse_type_into(cur, mode, ty, depth);
+  if (!s) return s.error();
   return ty;
 }
 

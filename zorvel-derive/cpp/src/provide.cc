@@ -75,7 +75,7 @@ void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace) 
 
 static void provide_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
   const TokenStream& ts = *e.ts;
-  out.ident(e.ident.text, e.ident.span);
+  out.ident(e.ident.text, e.ident.span, e.ident.flags);
   out.source("::");
   out.ident(v.ident.text, v.ident.span);
   const Field* backtrace = backtrace_field(v.fields);

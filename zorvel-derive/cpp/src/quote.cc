@@ -28,15 +28,19 @@ uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) 
   return static_cast<uint32_t>(out_.tokens.size() - 1);
 }
 
-void TokenBuilder::ident(std::string_view text, SpanId span) { push(TokenKind::Ident, text, span); }
+void TokenBuilder::ident(std::string_view text, SpanId span, uint8_t flags) {
+  uint32_t i = push(TokenKind::Ident, text, span);
+  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
+}
 
 void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
   uint32_t i = push(TokenKind::Punct, std::string_view(&c, 1), span);
   out_.tokens[i].spacing = spacing;
 }
 
-void TokenBuilder::literal(std::string_view text, SpanId span) {
-  push(TokenKind::Literal, text, span);
+void TokenBuilder::literal(std::string_view text, SpanId span, uint8_t flags) {
+  uint32_t i = push(TokenKind::Literal, text, span);
+  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
 void TokenBuilder::open(Delim d, SpanId span) {

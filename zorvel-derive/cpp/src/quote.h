@@ -23,9 +23,11 @@ class TokenBuilder {
   void set_span(SpanId s) { span_ = s; }
   SpanId span() const { return span_; }
 
-  void ident(std::string_view text, SpanId span);
+  /// `flags`: `LOCATED` for a name of the input that the generated code uses where the
+  /// compiler must not lint it as the user's own (a deprecated item or field).
+  void ident(std::string_view text, SpanId span, uint8_t flags = 0);
   void punct(char c, Spacing spacing, SpanId span);
-  void literal(std::string_view text, SpanId span);
+  void literal(std::string_view text, SpanId span, uint8_t flags = 0);
   void open(Delim d, SpanId span);
   void close();
 

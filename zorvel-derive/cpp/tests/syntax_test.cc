@@ -487,6 +487,7 @@ TEST(ParseType, Errors) {
       {"fn(u8 u8)", "1:7: expected `,`"},
       {"fn(..., u8)", "1:9: `...` must be the last parameter"},
       {"extern \"C\"", "call-site: unexpected end of input, expected `fn`"},
+      {"extern 1 fn()", "1:8: expected `fn`"},
       {"unsafe fn", "call-site: unexpected end of input, expected `(`"},
       {"(u8 u16)", "1:5: expected `,`"},
       {"a::", "call-site: unexpected end of input, expected identifier"},

@@ -1,0 +1,102 @@
+// Expansion time against input size: big items, many variants, long format strings, many
+// display arguments. Each family reports its fitted complexity and the time per element
+// (`per_elem`), which stays flat when the work is linear.
+//
+//   scaling_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "expand.h"
+#include "lexer.h"
+#include "token.h"
+
+namespace zorvel {
+namespace {
+
+// A struct whose fields carry about `tokens` tokens, with a message naming a few of them.
+std::string item_of_tokens(int64_t tokens) {
+  std::string src = "#[error(\"{f0} {f1:?} {}\", .f2.len())] pub struct S<'a, T: Clone> {";
+  // Each field is 16 tokens: `#[source]`-free, generic, with a path and a reference.
+  for (int64_t i = 0; i * 16 < tokens; ++i) {
+    src += " pub f" + std::to_string(i) + ": ::std::vec::Vec<&'a Option<T>>,";
+  }
+  return src + " }";
+}
+
+// An enum of `variants` variants in four shapes: unit, tuple with a source, named fields
+// with shorthands, and `From`.
+std::string enum_of_variants(int64_t variants) {
+  std::string src = "pub enum E {";
+  for (int64_t i = 0; i < variants; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0: src += " #[error(\"unit " + n + "\")] U" + n + ","; break;
+      case 1: src += " #[error(\"io {0}\")] Io" + n + "(#[source] std::io::Error),"; break;
+      case 2:
+        src += " #[error(\"bad {expected:?} vs {found}\")] Bad" + n +
+               " { expected: String, found: u32 },";
+        break;
+      case 3: src += " #[error(transparent)] From" + n + "(#[from] Box<T" + n + ">),"; break;
+    }
+  }
+  return src + " }";
+}
+
+// A format string of about `bytes` bytes: text, shorthands with and without specs, escapes.
+std::string format_of_bytes(int64_t bytes) {
+  std::string fmt;
+  const char* const pieces[] = {"plain text ", "{a} ", "{b:?} ", "{{literal}} ", "{0:>8} ",
+                                "{c:#x} "};
+  for (int64_t i = 0; static_cast<int64_t>(fmt.size()) < bytes; ++i) fmt += pieces[i % 6];
+  return "#[error(\"" + fmt + "\")] struct S { a: String, b: Vec<u8>, c: u64 }";
+}
+
+// `args` display arguments, named and positional, each referring to a field.
+std::string error_args(int64_t args) {
+  std::string fmt, list;
+  for (int64_t i = 0; i < args; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 2 == 0) {
+      fmt += "{x" + n + "}";
+      list += ", x" + n + " = .a.len() + " + n;
+    } else {
+      fmt += "{}";
+      list += ", .b.get(" + n + ")";
+    }
+  }
+  return "#[error(\"" + fmt + "\"" + list + ")] struct S { a: String, b: Vec<u8> }";
+}
+
+void run(benchmark::State& state, const std::string& src) {
+  Lexed lexed = lex(src);
+  if (!lexed.ok) {
+    state.SkipWithError("the generated input does not lex");
+    return;
+  }
+  for (auto _ : state) {
+    TokenStream out = derive_error(lexed.tokens);
+    benchmark::DoNotOptimize(out.tokens.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["tokens"] = static_cast<double>(lexed.tokens.size());
+  state.counters["per_elem"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ItemTokens(benchmark::State& state) { run(state, item_of_tokens(state.range(0))); }
+void BM_EnumVariants(benchmark::State& state) { run(state, enum_of_variants(state.range(0))); }
+void BM_FormatBytes(benchmark::State& state) { run(state, format_of_bytes(state.range(0))); }
+void BM_ErrorArgs(benchmark::State& state) { run(state, error_args(state.range(0))); }
+
+BENCHMARK(BM_ItemTokens)->RangeMultiplier(4)->Range(1 << 8, 100000)->Complexity();
+BENCHMARK(BM_EnumVariants)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
+BENCHMARK(BM_FormatBytes)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity();
+BENCHMARK(BM_ErrorArgs)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
+
+}  // namespace
+}  // namespace zorvel
+
+BENCHMARK_MAIN();
