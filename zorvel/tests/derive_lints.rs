@@ -140,7 +140,6 @@ pub enum GenericEnum<T, E> {
 pub enum Never {}
 
 /// Uses every value, so that nothing is dead code.
-#[allow(deprecated)]
 /// A deprecated struct: the derive's impls are no use of it.
 #[deprecated]
 #[derive(Debug, Error)]
@@ -174,6 +173,7 @@ pub struct DeprecatedSource {
 #[error(transparent)]
 pub struct DeprecatedTransparent(#[deprecated] io::Error);
 
+#[allow(deprecated)]
 #[test]
 fn all_shapes_work() {
     assert_eq!(Unit.to_string(), "unit");
