@@ -5,6 +5,10 @@
 #   RUNS=5 JOBS="2 4" bash bench/clean_build.sh
 #   CXXFLAGS=-O1 bash bench/clean_build.sh     # the engine with other flags (cc appends them)
 #
+# Knobs: RUNS, JOBS (job counts), CRATES (a subset of "zorvel noop syn"), TIMINGS=0 (skip the
+# --timings build), ZORVEL_DIR (the zorvel crate to depend on, default zorvel/: bench/cxx_flags.sh
+# points it at copies with other build scripts).
+#
 # Three fresh crates, each with the same few error types, are built with `cargo build` from an
 # empty target directory:
 #   zorvel  depends on zorvel (the C++ engine is compiled by zorvel-derive's build script)
@@ -22,6 +26,8 @@ repo=$PWD
 work=bench/work/clean
 runs=${RUNS:-3}
 jobs=${JOBS:-"2 $(nproc)"}
+crates=${CRATES:-"zorvel noop syn"}
+zorvel_dir=${ZORVEL_DIR:-zorvel}
 mkdir -p "$work"
 
 # The same error types for every crate; the syn derive only reads them.
@@ -60,10 +66,10 @@ EOF
   cp Cargo.lock "$dir/Cargo.lock"
 }
 
-make_crate zorvel zorvel zorvel 'use zorvel::Error;'
+make_crate zorvel zorvel "$zorvel_dir" 'use zorvel::Error;'
 make_crate noop bench-noop-derive bench/noop-derive 'use bench_noop_derive::Error;'
 make_crate syn bench-syn-derive bench/syn-derive 'use bench_syn_derive::Error;'
-for c in zorvel noop syn; do
+for c in $crates; do
   (cd "$work/app-$c" && cargo fetch -q)  # downloads stay out of the measurement
 done
 
@@ -72,36 +78,41 @@ clean_build() {  # CRATE JOBS
   local dir=$work/app-$1 target=$work/target-$1
   rm -rf "$target"
   local out
-  out=$( { TIMEFORMAT='%R %U %S'; time (cd "$dir" && CARGO_TARGET_DIR="$repo/$target" \
-          cargo build -q --offline -j"$2" >/dev/null 2>"$repo/$work/last-$1.log"); } 2>&1 )
+  if ! out=$( { TIMEFORMAT='%R %U %S'; time (cd "$dir" && CARGO_TARGET_DIR="$repo/$target" \
+          cargo build -q --offline -j"$2" >/dev/null 2>"$repo/$work/last-$1.log"); } 2>&1 ); then
+    echo "the build of $dir failed; see $work/last-$1.log" >&2
+    exit 1
+  fi
   awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' <<<"$out"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "clean cargo build, median of $runs runs (seconds; CPU = user + system)"
-echo "CXXFLAGS=${CXXFLAGS:-(none)}; $(c++ --version | head -1); $(rustc --version)"
+echo "zorvel from $zorvel_dir; CXXFLAGS=${CXXFLAGS:-(none)}; $(c++ --version | head -1); $(rustc --version)"
 printf '%-6s %-8s %8s %8s\n' jobs crate wall CPU
 for j in $jobs; do
   declare -A wall=() cpu=()
-  for c in zorvel noop syn; do
+  for c in $crates; do
     : > "$work/runs-$c-$j"
   done
   for ((r = 0; r < runs; r++)); do
-    for c in zorvel noop syn; do
+    for c in $crates; do
       clean_build "$c" "$j" >> "$work/runs-$c-$j"
     done
   done
-  for c in zorvel noop syn; do
+  for c in $crates; do
     wall[$c]=$(cut -d' ' -f1 "$work/runs-$c-$j" | median)
     cpu[$c]=$(cut -d' ' -f2 "$work/runs-$c-$j" | median)
     printf '%-6s %-8s %8.2f %8.2f\n' "-j$j" "$c" "${wall[$c]}" "${cpu[$c]}"
   done
+  [[ -n "${wall[zorvel]:-}" && -n "${wall[syn]:-}" ]] || continue
   awk -v zw="${wall[zorvel]}" -v sw="${wall[syn]}" -v zc="${cpu[zorvel]}" -v sc="${cpu[syn]}" \
       -v j="$j" 'BEGIN { printf "-j%-5s zorvel/syn: wall %.2f, CPU %.2f\n", j, zw / sw, zc / sc }'
 done
 
 # The critical path of one -j2 build of the zorvel crate, from cargo's timing report.
+[[ "${TIMINGS:-1}" == 1 && " $crates " == *" zorvel "* ]] || exit 0
 target=$work/target-zorvel
 rm -rf "$target"
 (cd "$work/app-zorvel" && CARGO_TARGET_DIR="$repo/$target" \
@@ -116,8 +127,11 @@ units = json.loads(re.search(r"const UNIT_DATA = (\[.*?\]);\n", html, re.S).grou
 by_index = {u["i"]: u for u in units}
 unlocked_by = {}
 for u in units:
-    for k in u.get("unlocked_units", []) + u.get("unlocked_rmeta_units", []):
-        unlocked_by[k] = u["i"]
+    # Each unit lists the units that could start once it finished ("unlocked" in older cargo).
+    for key in ("unblocked_units", "unblocked_rmeta_units", "unlocked_units",
+                "unlocked_rmeta_units"):
+        for k in u.get(key, []):
+            unlocked_by[k] = u["i"]
 def label(u):
     return f'{u["name"]} {u.get("target", "").strip()}'.strip()
 print(f'  {"unit":42} {"start":>7} {"time":>7}')

@@ -69,6 +69,13 @@ std::string error_args(int64_t args) {
   return "#[error(\"" + fmt + "\"" + list + ")] struct S { a: String, b: Vec<u8> }";
 }
 
+// One display argument of about `tokens` tokens, an expression without field references.
+std::string long_argument(int64_t tokens) {
+  std::string expr = "0";
+  for (int64_t i = 2; i < tokens; i += 2) expr += " + " + std::to_string(i);
+  return "#[error(\"{}\", " + expr + ")] struct S;";
+}
+
 void run(benchmark::State& state, const std::string& src) {
   Lexed lexed = lex(src);
   if (!lexed.ok) {
@@ -90,11 +97,13 @@ void BM_ItemTokens(benchmark::State& state) { run(state, item_of_tokens(state.ra
 void BM_EnumVariants(benchmark::State& state) { run(state, enum_of_variants(state.range(0))); }
 void BM_FormatBytes(benchmark::State& state) { run(state, format_of_bytes(state.range(0))); }
 void BM_ErrorArgs(benchmark::State& state) { run(state, error_args(state.range(0))); }
+void BM_ArgumentTokens(benchmark::State& state) { run(state, long_argument(state.range(0))); }
 
 BENCHMARK(BM_ItemTokens)->RangeMultiplier(4)->Range(1 << 8, 100000)->Complexity();
 BENCHMARK(BM_EnumVariants)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
 BENCHMARK(BM_FormatBytes)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity();
 BENCHMARK(BM_ErrorArgs)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
+BENCHMARK(BM_ArgumentTokens)->RangeMultiplier(4)->Range(1 << 8, 100000)->Complexity();
 
 }  // namespace
 }  // namespace zorvel

@@ -23,12 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t text_at = 2 + count * sizeof(ZorvelToken);
   std::vector<char> text(data + text_at, data + size);
 
-  // The engine's own reading of the same records decides what must be accepted.
+  // The engine's own reading of the same records decides what must be accepted; a span
+  // table always holds the call site.
   TokenStream item;
   item.text.assign(text.begin(), text.end());
   item.tokens.resize(count);
   if (count > 0) std::memcpy(item.tokens.data(), tokens.data(), count * sizeof(Token));
-  bool sound = well_formed(item);
+  bool sound = span_count > 0 && well_formed(item);
   for (const Token& t : item.tokens) sound = sound && t.span < span_count;
 
   const ZorvelTokens in{tokens.data(), static_cast<uint32_t>(count), text.data(),

@@ -30,6 +30,8 @@ static_assert(static_cast<uint8_t>(Spacing::Joint) == ZORVEL_JOINT, "spacings ag
 // not empty, groups have none to speak of), span ids inside the caller's table, and groups
 // that nest, each Open and Close naming the other.
 static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
+  // The table always holds the call site, which every answer uses.
+  if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
   if (in.text_len > 0 && in.text == nullptr) return false;
   std::vector<uint32_t> open;

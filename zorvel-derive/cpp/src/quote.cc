@@ -63,7 +63,8 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   if (r.end > from.size()) r.end = from.size();
   if (r.begin >= r.end) return;
   const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
-  out_.tokens.reserve(base + (r.end - r.begin));
+  // No exact `reserve` here: callers copy one token at a time, and growing the vector to the
+  // exact size on every call would move all of it every time.
   for (uint32_t i = r.begin; i < r.end; ++i) {
     Token t = from.tokens[i];
     std::string_view s = from.spelling(t);

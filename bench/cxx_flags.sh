@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The engine's C++ build by measurement: optimisation level, translation units, build script.
+#
+#   bash bench/cxx_flags.sh            # all three parts
+#   PARTS="compile speed" bash bench/cxx_flags.sh
+#
+# compile  the engine's sources compiled as zorvel-derive's build script compiles them (the
+#          flags `cc` passes), per file and grouped into 1, 2 or 4 translation units, at
+#          -O0/-O1/-O2: CPU seconds, and wall seconds with 2 and with all cores
+# speed    the engine's expansion speed at -O1 and -O2 (expand_bench, release CMake builds in
+#          build-bench-O1 and build-bench-O2)
+# clean    clean builds (bench/clean_build.sh, -j2 and all cores) of a crate depending on copies
+#          of zorvel whose zorvel-derive is built: as today (cc, -O2); by cc at -O1; and by
+#          bench/flags/build_unity.rs (no build dependencies, 2 units, -O1 and -O2)
+# Copies and objects go to bench/work/flags/ (git-ignored); the repository is not changed.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+repo=$PWD
+work=bench/work/flags
+parts=${PARTS:-"compile speed clean"}
+runs=${RUNS:-3}
+all=$(nproc)
+mkdir -p "$work"
+
+# The engine's sources, with the few file-local helpers that share a name made distinct, so
+# that several files can form one translation unit.
+rm -rf "$work/src"
+cp -r zorvel-derive/cpp/src "$work/src"
+for f in "$work"/src/*.cc; do
+  stem=$(basename "$f" .cc)
+  sed -i -E "s/\b(is_digit|is_ascii_digit|open_char|close_char)\(/\1_${stem}(/g" "$f"
+done
+engine=$(ls "$work"/src/*.cc | grep -v '/lexer\.cc$')  # the derive never lexes text
+
+# cc's flags for this build script on Linux, without the optimisation level.
+flags="-std=c++17 -ffunction-sections -fdata-sections -fPIC -m64 -Wall -Wextra -fvisibility=hidden"
+flags+=" -I$work/src -Izorvel-derive/cpp/include"
+
+# Groups the engine's files into N units, largest file first to the smallest unit.
+make_units() {  # N DIR
+  local n=$1 dir=$2
+  rm -rf "$dir" && mkdir -p "$dir"
+  ls -S $engine | awk -v n="$n" -v dir="$dir" '
+    { best = 0; for (k = 1; k < n; k++) if (size[k] < size[best]) best = k
+      "stat -c %s " $0 | getline s; close("stat -c %s " $0)
+      size[best] += s; printf "#include \"%s\"\n", $0 >> (dir "/unit" best ".cc") }'
+  sed -i "s|#include \"$work/src/|#include \"|" "$dir"/unit*.cc
+}
+
+# Compiles FILES with OPT using J parallel jobs; prints "WALL CPU".
+compile() {  # OPT J FILES...
+  local opt=$1 j=$2
+  shift 2
+  local out
+  out=$( { TIMEFORMAT='%R %U %S'; time (printf '%s\n' "$@" | xargs -P "$j" -I{} \
+         sh -c "c++ $flags $opt -c {} -o $work/objs/\$(basename {} .cc).o"); } 2>&1 )
+  awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' <<<"$out"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+if [[ " $parts " == *" compile "* ]]; then
+  mkdir -p "$work/objs"
+  echo "engine compile ($(c++ --version | head -1)), median of $runs runs, seconds"
+  printf '  %-26s %6s %8s %8s\n' layout CPU "wall -j2" "wall -j$all"
+  for layout in files1 files units1 units2 units4; do
+    case $layout in
+      files1) set -- $(ls zorvel-derive/cpp/src/*.cc) ;;  # as today, lexer included
+      files) set -- $engine ;;
+      units*) make_units "${layout#units}" "$work/$layout"; set -- "$work/$layout"/unit*.cc ;;
+    esac
+    for opt in -O0 -O1 -O2; do
+      [[ $layout == files1 && $opt == -O0 ]] && continue
+      : > "$work/c2" && : > "$work/cn"
+      for ((r = 0; r < runs; r++)); do
+        compile "$opt" 2 "$@" >> "$work/c2"
+        compile "$opt" "$all" "$@" >> "$work/cn"
+      done
+      cpu=$(cut -d' ' -f2 "$work/c2" | median)
+      w2=$(cut -d' ' -f1 "$work/c2" | median)
+      wn=$(cut -d' ' -f1 "$work/cn" | median)
+      name="$layout"
+      [[ $layout == files1 ]] && name="files+lexer (today)"
+      [[ $layout == files ]] && name="files ($# TUs)"
+      printf '  %-26s %6.2f %8.2f %8.2f\n' "$name $opt" "$cpu" "$w2" "$wn"
+    done
+  done
+fi
+
+if [[ " $parts " == *" speed "* ]]; then
+  echo
+  echo "engine speed by optimisation level (expand_bench, median of 3 repetitions)"
+  for opt in -O1 -O2; do
+    dir=build-bench$opt
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEL_BENCH=ON \
+      -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" >/dev/null
+    ninja -C "$dir" -j4 expand_bench >/dev/null
+    "$dir/expand_bench" --benchmark_filter='BM_Expand_(SmallStruct|Enum/40|Generic)$' \
+      --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+      awk -v opt="$opt" '/_median/ { for (i = 1; i <= NF; i++) if ($i ~ /^tokens\/s=/) t = $i;
+                                     printf "  %-4s %-32s %12s ns  %s\n", opt, $1, $2, t }'
+  done
+fi
+
+if [[ " $parts " == *" clean "* ]]; then
+  # Copies of the two crates (and the workspace manifest they inherit from), one per variant.
+  variant() {  # NAME
+    local dir=$work/$1
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp Cargo.toml Cargo.lock "$dir/"
+    cp -r zorvel "$dir/zorvel"
+    mkdir -p "$dir/zorvel-derive/cpp"
+    cp -r zorvel-derive/Cargo.toml zorvel-derive/build.rs zorvel-derive/src "$dir/zorvel-derive/"
+    cp -r zorvel-derive/cpp/include "$dir/zorvel-derive/cpp/"
+    cp -r "$work/src" "$dir/zorvel-derive/cpp/src"
+    rm -rf "$dir/zorvel/tests" "$dir/zorvel/examples"
+  }
+  variant cc-O2
+  variant cc-O1
+  sed -i -E 's/^const OPT_LEVEL: u32 = [0-9]+;/const OPT_LEVEL: u32 = 1;/' "$work/cc-O1/zorvel-derive/build.rs"
+  variant std-unity
+  cp bench/flags/build_unity.rs "$work/std-unity/zorvel-derive/build.rs"
+  sed -i '/^\[build-dependencies\]/,$d' "$work/std-unity/zorvel-derive/Cargo.toml"
+
+  echo
+  for v in cc-O2 cc-O1 "std-unity 2 -O1" "std-unity 1 -O1" "std-unity 2 -O2"; do
+    read -r name units opt <<<"$v"
+    echo "== $v"
+    ZORVEL_BENCH_UNITS=${units:-2} ZORVEL_BENCH_OPT=${opt:--O1} ZORVEL_DIR="$work/$name/zorvel" \
+      CRATES="zorvel syn" TIMINGS=0 RUNS=$runs bash bench/clean_build.sh | tail -n +3
+  done
+fi
