@@ -28,7 +28,10 @@ lib.rs is touched before each run; the forms take turns, run after run):
 
 Medians of --runs runs, with ratios side by side. Everything runs under RUSTC_BOOTSTRAP=1
 (`-Z time-passes` needs it, and changing it between runs would rebuild the dependencies).
-Generated crates and the target directory live in bench/work/ (git-ignored).
+The crates depend on a snapshot of zorvel and zorvel-derive taken when the script starts (and
+zorvel-expand is built from it), so that edits to the working tree during a run do not
+rebuild the engine between measurements. Generated crates, the snapshot and the target
+directory live in bench/work/ (git-ignored).
 """
 
 import argparse
@@ -47,7 +50,8 @@ BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
 WORK = os.path.join(BENCH, "work")
 TARGET = os.path.join(WORK, "target-compile")
-BUILD = os.path.join(REPO, "build-bench")
+SNAPSHOT = os.path.join(WORK, "snapshot")
+BUILD = os.path.join(SNAPSHOT, "build")
 EXPAND_TOOL = os.path.join(BUILD, "zorvel-expand")
 
 FORMS = ["derive", "hand", "noop", "echo"]
@@ -293,7 +297,7 @@ def make_suite(suite, gen):
         sys.exit(f"zorvel-expand gave no expansion for {missing[:5]}")
     impls_src = "".join(impls[name] for name, _, _ in gen.items)
 
-    zorvel = os.path.join(REPO, "zorvel")
+    zorvel = os.path.join(SNAPSHOT, "zorvel")
     noop = os.path.join(BENCH, "noop-derive")
     echo_macro = os.path.join(root, "echo-derive")
     echo_name = f"bench-echo-{suite}"
@@ -473,9 +477,39 @@ def report(suite, res, forms, base="hand"):
     print("  (m = milliseconds, G = 10^9 instructions; wall ratios within +-5% are noise)")
 
 
-def ensure_tool(jobs):
-    subprocess.run(["cmake", "-S", REPO, "-B", BUILD, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DZORVEL_BENCH=ON"],
+SNAPSHOT_FILES = ["Cargo.toml", "Cargo.lock", "CMakeLists.txt", "zorvel", "zorvel-derive"]
+SNAPSHOT_SKIP = {"examples", "fuzz", "bench", "target", "corpus", "regressions"}
+
+
+def sync(src, dst):
+    """Copies `src` to `dst`, leaving files whose content is unchanged untouched (so cargo
+    and ninja see them as they were), and removing what `src` no longer has."""
+    if os.path.isdir(src):
+        os.makedirs(dst, exist_ok=True)
+        names = [n for n in os.listdir(src) if n not in SNAPSHOT_SKIP]
+        for n in set(os.listdir(dst)) - set(names):
+            path = os.path.join(dst, n)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+        for n in names:
+            sync(os.path.join(src, n), os.path.join(dst, n))
+        return
+    with open(src, "rb") as f:
+        data = f.read()
+    if os.path.isfile(dst):
+        with open(dst, "rb") as f:
+            if f.read() == data:
+                return
+    with open(dst, "wb") as f:
+        f.write(data)
+
+
+def snapshot(jobs):
+    """The engine as it is now: zorvel and zorvel-derive for cargo, zorvel-expand for HAND."""
+    os.makedirs(SNAPSHOT, exist_ok=True)
+    for name in SNAPSHOT_FILES:
+        sync(os.path.join(REPO, name), os.path.join(SNAPSHOT, name))
+    subprocess.run(["cmake", "-S", SNAPSHOT, "-B", BUILD, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DZORVEL_WERROR=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["ninja", "-C", BUILD, f"-j{jobs}", "zorvel-expand"], check=True,
                    stdout=subprocess.DEVNULL)
@@ -495,7 +529,7 @@ def main():
         print("valgrind not found: no instruction counts")
         args.no_instructions = True
     os.chdir(REPO)
-    ensure_tool(args.jobs)
+    snapshot(args.jobs)
 
     if args.scale:
         forms = ["derive", "echo", "hand"]

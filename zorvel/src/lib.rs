@@ -24,35 +24,56 @@ pub mod __private {
     use std::panic::UnwindSafe;
     use std::path::{self, Path, PathBuf};
 
+    // A source field that is no error, or a field shown with `{}` that has no `Display`,
+    // should be reported in the user's terms. The compiler shows a trait's
+    // `on_unimplemented` message only for a bound that it finds unsatisfied, and for the
+    // generated method calls it reports the impl's own bounds, never the trait that names
+    // the method. So each method trait has one blanket impl whose bound is a helper trait
+    // carrying the message; the helper's impls decide which types qualify. The method trait
+    // stays unimplemented for the other types, so method lookup still goes on through
+    // `Deref` to a type that qualifies (a `Box<dyn Error>` field finds `dyn Error`).
+
     /// A source value as `&dyn Error`.
+    pub trait AsDynError<'a> {
+        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: ErrorSource<'a> + ?Sized> AsDynError<'a> for T {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self.as_error_source()
+        }
+    }
+
+    /// The types a source field may have: errors, and the `dyn Error` trait objects.
     #[diagnostic::on_unimplemented(
         message = "the source field's type `{Self}` does not implement `std::error::Error`",
         label = "this source field's type is not an error",
         note = "a field marked #[source] or #[from], or named `source`, must be an error type"
     )]
-    pub trait AsDynError<'a> {
-        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    pub trait ErrorSource<'a> {
+        fn as_error_source(&self) -> &(dyn Error + 'a);
     }
 
-    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+    impl<'a, T: Error + 'a> ErrorSource<'a> for T {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn as_error_source(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    macro_rules! as_dyn_error_for_trait_objects {
+    macro_rules! error_source_for_trait_objects {
         ($($object:ty),* $(,)?) => {$(
-            impl<'a> AsDynError<'a> for $object {
+            impl<'a> ErrorSource<'a> for $object {
                 #[inline]
-                fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+                fn as_error_source(&self) -> &(dyn Error + 'a) {
                     self
                 }
             }
         )*};
     }
 
-    as_dyn_error_for_trait_objects!(
+    error_source_for_trait_objects!(
         dyn Error + 'a,
         dyn Error + Send + 'a,
         dyn Error + Sync + 'a,
@@ -64,12 +85,6 @@ pub mod __private {
     );
 
     /// A field for `{}` in a message: the field itself, or `path.display()` for a path.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` cannot be formatted with `{{}}` in an #[error(\"...\")] message",
-        label = "`{Self}` does not implement `std::fmt::Display`",
-        note = "a field named in an #[error(\"...\")] message must implement `Display`, \
-                or be formatted with `{{:?}}` if it implements `Debug`"
-    )]
     pub trait AsDisplay<'a> {
         type Target: Display;
 
@@ -78,7 +93,7 @@ pub mod __private {
 
     // Called on a reference to the field, so the impl for every `Display` type is on its
     // references, which leaves `Path` and `PathBuf` free for their own.
-    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
+    impl<'a, T: DisplayField + ?Sized + 'a> AsDisplay<'a> for &T {
         type Target = &'a T;
 
         #[inline]
@@ -104,6 +119,17 @@ pub mod __private {
             self.display()
         }
     }
+
+    /// The types a field shown with `{}` may have besides paths: those with `Display`.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` cannot be shown with `{{}}` in an #[error(\"...\")] message",
+        label = "`{Self}` does not implement `std::fmt::Display`",
+        note = "a field named in an #[error(\"...\")] message must implement `Display`, \
+                or be formatted with `{{:?}}` if it implements `Debug`"
+    )]
+    pub trait DisplayField: Display {}
+
+    impl<T: Display + ?Sized> DisplayField for T {}
 
     /// Forwards a request to a source value's `provide`.
     #[cfg(zorvel_nightly)]

@@ -8,43 +8,8 @@ use std::num::ParseIntError;
 
 use zorvel::Error;
 
-fn addr<T: ?Sized>(r: &T) -> *const () {
-    std::ptr::from_ref(r).cast()
-}
-
-fn source_addr(e: &dyn StdError) -> Option<*const ()> {
-    e.source().map(addr)
-}
-
-fn assert_error<E: StdError>() {}
-
-#[derive(Debug)]
-struct Leaf;
-
-impl fmt::Display for Leaf {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.pad("leaf")
-    }
-}
-
-impl StdError for Leaf {}
-
-#[derive(Debug)]
-struct Middle {
-    leaf: Leaf,
-}
-
-impl fmt::Display for Middle {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.pad("middle")
-    }
-}
-
-impl StdError for Middle {
-    fn source(&self) -> Option<&(dyn StdError + 'static)> {
-        Some(&self.leaf)
-    }
-}
+mod common;
+use common::{addr, assert_error, source_addr, Leaf, Middle};
 
 #[derive(Debug, Error)]
 enum DataError {

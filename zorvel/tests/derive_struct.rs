@@ -1,49 +1,12 @@
 //! Structs deriving `Error`: messages, sources, `From` conversions and transparent forwarding.
 
 use std::error::Error as StdError;
-use std::fmt;
 use std::io;
 
 use zorvel::Error;
 
-/// The data address of a reference, so that a returned `&dyn Error` can be compared with a field.
-fn addr<T: ?Sized>(r: &T) -> *const () {
-    std::ptr::from_ref(r).cast()
-}
-
-fn source_addr(e: &dyn StdError) -> Option<*const ()> {
-    e.source().map(addr)
-}
-
-// Hand-written errors, so that a fault of the derive cannot hide behind itself. `pad` honours
-// width and alignment, which shows whether a forwarding `Display` passes the formatter through.
-#[derive(Debug)]
-struct Leaf;
-
-impl fmt::Display for Leaf {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.pad("leaf")
-    }
-}
-
-impl StdError for Leaf {}
-
-#[derive(Debug)]
-struct Middle {
-    leaf: Leaf,
-}
-
-impl fmt::Display for Middle {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.pad("middle")
-    }
-}
-
-impl StdError for Middle {
-    fn source(&self) -> Option<&(dyn StdError + 'static)> {
-        Some(&self.leaf)
-    }
-}
+mod common;
+use common::{addr, source_addr, Leaf, Middle};
 
 #[derive(Debug, Error)]
 #[error("unit failure")]

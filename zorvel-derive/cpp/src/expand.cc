@@ -172,6 +172,27 @@ void from_initializer(TokenBuilder& out, const Field& from, const Field* backtra
   out.close();
 }
 
+void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+               const Ident& ident, const Ident* variant, const Field& from, const Field* backtrace) {
+  TokenStream from_type = unoptional_type(ts, *from.ty);
+  impl_header(out, ts, g);
+  out.source("::core::convert::From<");
+  out.copy(from_type);
+  out.source(">");
+  impl_self_type(out, ts, ident, g);
+  print_where_clause(ts, g.where_clause, out);
+  out.source("{ #[allow(deprecated)] fn from(source:");
+  out.copy(from_type);
+  out.source(") -> Self {");
+  out.ident(ident.text, ident.span, ident.flags);
+  if (variant) {
+    out.source("::");
+    out.ident(variant->text, variant->span);
+  }
+  from_initializer(out, from, backtrace);
+  out.source("} }");
+}
+
 TokenStream source_trait_tokens(bool with_static) {
   TokenBuilder b;
   b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");

@@ -105,24 +105,6 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("} } }");
 }
 
-static void from_impl(TokenBuilder& out, const Enum& e, const Variant& v, const Field& from) {
-  const TokenStream& ts = *e.ts;
-  const Field* backtrace = distinct_backtrace_field(v.fields);
-  TokenStream from_type = unoptional_type(ts, *from.ty);
-  impl_header(out, ts, *e.generics);
-  out.source("::core::convert::From<");
-  out.copy(from_type);
-  out.source(">");
-  impl_self_type(out, ts, e.ident, *e.generics);
-  print_where_clause(ts, e.generics->where_clause, out);
-  out.source("{ #[allow(deprecated)] fn from(source:");
-  out.copy(from_type);
-  out.source(") -> Self {");
-  variant_path(out, e, v);
-  from_initializer(out, from, backtrace);
-  out.source("} }");
-}
-
 TokenStream impl_enum(Enum e) {
   const TokenStream& ts = *e.ts;
   InferredBounds error_bounds;
@@ -139,7 +121,8 @@ TokenStream impl_enum(Enum e) {
   if (enum_has_display(e)) display_impl(display, e);
   TokenBuilder froms;
   for (const Variant& v : e.variants) {
-    if (const Field* f = from_field(v.fields)) from_impl(froms, e, v, *f);
+    if (const Field* f = from_field(v.fields))
+      from_impl(froms, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));
   }
 
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);

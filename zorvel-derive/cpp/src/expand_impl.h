@@ -29,6 +29,10 @@ std::string unnamed_binding(uint32_t index);
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`
 void from_initializer(TokenBuilder& out, const Field& from, const Field* backtrace);
+/// `impl From<⟨from type⟩> for ⟨ident⟩`, building `⟨ident⟩` (or `⟨ident⟩::⟨variant⟩`) from
+/// the source and, when given, a captured backtrace.
+void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+               const Ident& ident, const Ident* variant, const Field& from, const Field* backtrace);
 
 /// `T` of `Option<T>` (whatever the path before `Option`).
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);

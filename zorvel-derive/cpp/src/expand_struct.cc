@@ -73,23 +73,6 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source("} }");
 }
 
-static void from_impl(TokenBuilder& out, const Struct& s, const Field& from, const TokenStream& ts) {
-  const Field* backtrace = distinct_backtrace_field(s.fields);
-  TokenStream from_type = unoptional_type(ts, *from.ty);
-  impl_header(out, ts, *s.generics);
-  out.source("::core::convert::From<");
-  out.copy(from_type);
-  out.source(">");
-  impl_self_type(out, ts, s.ident, *s.generics);
-  print_where_clause(ts, s.generics->where_clause, out);
-  out.source("{ #[allow(deprecated)] fn from(source:");
-  out.copy(from_type);
-  out.source(") -> Self {");
-  out.ident(s.ident.text, s.ident.span, s.ident.flags);
-  from_initializer(out, from, backtrace);
-  out.source("} }");
-}
-
 TokenStream impl_struct(Struct s) {
   const TokenStream& ts = *s.ts;
   InferredBounds error_bounds;
@@ -105,7 +88,7 @@ TokenStream impl_struct(Struct s) {
   TokenBuilder display;
   if (s.attrs.transparent || s.attrs.display) display_impl(display, s, ts);
   TokenBuilder from;
-  if (const Field* f = from_field(s.fields)) from_impl(from, s, *f, ts);
+  if (const Field* f = from_field(s.fields)) from_impl(from, ts, *s.generics, s.ident, nullptr, *f, distinct_backtrace_field(s.fields));
 
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 

@@ -23,6 +23,7 @@
 
 #include "expand.h"
 #include "lexer.h"
+#include "syntax.h"
 #include "token.h"
 
 namespace zorvel {
@@ -208,65 +209,10 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
   return out;
 }
 
-static void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// The value of a string literal as the engine writes them (plain or raw).
+// The value of a string literal as the engine writes them.
 static std::string string_value(std::string_view lit) {
   std::string out;
-  if (!lit.empty() && lit[0] == 'r') {
-    const size_t open = lit.find('"');
-    const size_t close = lit.rfind('"');
-    if (open != std::string_view::npos && close > open)
-      out = lit.substr(open + 1, close - open - 1);
-    return out;
-  }
-  if (lit.size() < 2 || lit[0] != '"') return std::string(lit);
-  const std::string_view body = lit.substr(1, lit.rfind('"') - 1);
-  for (size_t i = 0; i < body.size(); ++i) {
-    if (body[i] != '\\' || i + 1 == body.size()) {
-      out += body[i];
-      continue;
-    }
-    const char e = body[++i];
-    switch (e) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '0': out += '\0'; break;
-      case 'u': {
-        uint32_t cp = 0;
-        size_t k = i + 2;  // past `u{`
-        for (; k < body.size() && body[k] != '}'; ++k) {
-          const char d = body[k];
-          if (d == '_') continue;
-          cp = cp * 16 + static_cast<uint32_t>(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
-        }
-        append_utf8(out, cp);
-        i = k;
-        break;
-      }
-      case '\n':
-        while (i + 1 < body.size() && std::strchr(" \t\r\n", body[i + 1]) != nullptr) ++i;
-        break;
-      default: out += e;  // `\"`, `\\`, `\'`
-    }
-  }
+  if (!syntax::string_literal_value(lit, out)) out = std::string(lit);
   return out;
 }
 
