@@ -75,7 +75,7 @@ for target in "${targets[@]}"; do
     failed+=("$target")
     continue
   fi
-  grep -E '^#[0-9]+ +(DONE|INITED)' "$log" | tail -n 1 || true
+  grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)' "$log" | tail -n 1 || true
 done
 
 if ((${#failed[@]} > 0)); then

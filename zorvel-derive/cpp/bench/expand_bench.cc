@@ -9,6 +9,8 @@
 //   allocs              heap allocations of one expansion; allocs/token, the same per input token
 //   peak/flat           the expansion's peak heap (above what was live before it) divided by
 //                       the input's flat size: 20 bytes per token plus the text of the tokens
+//   scratch/flat        the same without the answer's own buffers: what the engine holds
+//                       besides the tokens it returns
 // The heap figures come from one untimed expansion through the counting `operator new` below.
 #include <benchmark/benchmark.h>
 
@@ -204,6 +206,7 @@ uint64_t flat_bytes(const TokenStream& ts) { return 20ull * ts.size() + ts.text.
 
 struct HeapUse {
   uint64_t allocations = 0, peak = 0;
+  uint64_t answer = 0;  // heap bytes of the answer's buffers
 };
 
 // Heap use of one run of `f`: allocations, and the peak above what was live before it.
@@ -215,6 +218,10 @@ HeapUse measure_heap(F&& f) {
   HeapUse use{g_heap.allocations - before.allocations, g_heap.peak - before.live};
   g_heap.peak = before.peak > g_heap.peak ? before.peak : g_heap.peak;
   return use;
+}
+
+uint64_t heap_bytes(const TokenStream& ts) {
+  return ts.tokens.capacity() * sizeof(Token) + (ts.text.capacity() > 15 ? ts.text.capacity() : 0);
 }
 
 void report(benchmark::State& state, const TokenStream& input, uint32_t out_tokens,
@@ -230,6 +237,8 @@ void report(benchmark::State& state, const TokenStream& input, uint32_t out_toke
   state.counters["allocs/token"] = static_cast<double>(heap.allocations) / n;
   state.counters["peak/flat"] =
       static_cast<double>(heap.peak) / static_cast<double>(flat_bytes(input));
+  state.counters["scratch/flat"] =
+      static_cast<double>(heap.peak - heap.answer) / static_cast<double>(flat_bytes(input));
 }
 
 enum class Outcome : uint8_t { Accepted, Rejected };
@@ -249,7 +258,13 @@ void run_expand(benchmark::State& state, const std::string& src, Outcome expecte
     return;
   }
   uint32_t out_tokens = 0;
-  const HeapUse heap = measure_heap([&] { out_tokens = derive_error(item).size(); });
+  uint64_t answer_bytes = 0;
+  HeapUse heap = measure_heap([&] {
+    const TokenStream out = derive_error(item);
+    out_tokens = out.size();
+    answer_bytes = heap_bytes(out);
+  });
+  heap.answer = answer_bytes;
   for (auto _ : state) {
     TokenStream out = derive_error(item);
     benchmark::DoNotOptimize(out.tokens.data());
@@ -267,10 +282,11 @@ void run_abi(benchmark::State& state, const std::string& src) {
   const uint32_t span_count = static_cast<uint32_t>(lexed.spans.size());
   ZorvelTokens out{};
   void* owner = nullptr;
-  const HeapUse heap = measure_heap([&] {
+  HeapUse heap = measure_heap([&] {
     if (zorvel_expand(&in, span_count, &out, &owner) != ZORVEL_OK) std::abort();
   });
   const uint32_t out_tokens = out.token_count;
+  heap.answer = 20ull * out.token_count + out.text_len;  // at least what the answer holds
   zorvel_free(owner);
   for (auto _ : state) {
     if (zorvel_expand(&in, span_count, &out, &owner) != ZORVEL_OK) {

@@ -47,8 +47,8 @@ std::string enum_of_variants(int64_t variants) {
 // A format string of about `bytes` bytes: text, shorthands with and without specs, escapes.
 std::string format_of_bytes(int64_t bytes) {
   std::string fmt;
-  const char* const pieces[] = {"plain text ", "{a} ", "{b:?} ", "{{literal}} ", "{0:>8} ",
-                                "{c:#x} "};
+  const char* const pieces[] = {"plain text ",  "{a} ",    "{b:?} ",
+                                "{{literal}} ", "{0:>8} ", "{c:#x} "};
   for (int64_t i = 0; static_cast<int64_t>(fmt.size()) < bytes; ++i) fmt += pieces[i % 6];
   return "#[error(\"" + fmt + "\")] struct S { a: String, b: Vec<u8>, c: u64 }";
 }
@@ -67,6 +67,43 @@ std::string error_args(int64_t args) {
     }
   }
   return "#[error(\"" + fmt + "\"" + list + ")] struct S { a: String, b: Vec<u8> }";
+}
+
+// Lists below run from the last name to the first, the order that costs most where names
+// are kept sorted.
+
+// A struct of `fields` fields whose message names every one of them, half with a spec.
+std::string field_shorthands(int64_t fields) {
+  std::string fmt, list;
+  for (int64_t i = fields - 1; i >= 0; --i) {
+    const std::string n = std::to_string(i);
+    fmt += i % 2 ? "{f" + n + ":?}" : "{f" + n + "}";
+    list += " f" + n + ": u8,";
+  }
+  return "#[error(\"" + fmt + "\")] struct S {" + list + " }";
+}
+
+// `args` named arguments, bound explicitly and used by name.
+std::string named_args(int64_t args) {
+  std::string fmt, list;
+  for (int64_t i = args - 1; i >= 0; --i) {
+    const std::string n = std::to_string(i);
+    fmt += "{x" + n + "}";
+    list += ", x" + n + " = " + n;
+  }
+  return "#[error(\"" + fmt + "\"" + list + ")] struct S;";
+}
+
+// A generic struct of `fields` fields of distinct types, each named in the message, so
+// that each needs a bound of its own.
+std::string generic_fields(int64_t fields) {
+  std::string fmt, list;
+  for (int64_t i = fields - 1; i >= 0; --i) {
+    const std::string n = std::to_string(i);
+    fmt += "{f" + n + "}";
+    list += " f" + n + ": W" + n + "<T>,";
+  }
+  return "#[error(\"" + fmt + "\")] struct S<T> {" + list + " }";
 }
 
 // One display argument of about `tokens` tokens, an expression without field references.
@@ -98,12 +135,18 @@ void BM_EnumVariants(benchmark::State& state) { run(state, enum_of_variants(stat
 void BM_FormatBytes(benchmark::State& state) { run(state, format_of_bytes(state.range(0))); }
 void BM_ErrorArgs(benchmark::State& state) { run(state, error_args(state.range(0))); }
 void BM_ArgumentTokens(benchmark::State& state) { run(state, long_argument(state.range(0))); }
+void BM_FieldShorthands(benchmark::State& state) { run(state, field_shorthands(state.range(0))); }
+void BM_NamedArgs(benchmark::State& state) { run(state, named_args(state.range(0))); }
+void BM_GenericFields(benchmark::State& state) { run(state, generic_fields(state.range(0))); }
 
 BENCHMARK(BM_ItemTokens)->RangeMultiplier(4)->Range(1 << 8, 100000)->Complexity();
 BENCHMARK(BM_EnumVariants)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
 BENCHMARK(BM_FormatBytes)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity();
 BENCHMARK(BM_ErrorArgs)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
 BENCHMARK(BM_ArgumentTokens)->RangeMultiplier(4)->Range(1 << 8, 100000)->Complexity();
+BENCHMARK(BM_FieldShorthands)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
+BENCHMARK(BM_NamedArgs)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
+BENCHMARK(BM_GenericFields)->RangeMultiplier(4)->Range(1 << 4, 10000)->Complexity();
 
 }  // namespace
 }  // namespace zorvel

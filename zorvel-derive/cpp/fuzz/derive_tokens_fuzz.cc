@@ -17,6 +17,8 @@
 //   anything else    one punctuation character
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,36 +30,39 @@ namespace zorvel {
 namespace fuzz {
 namespace {
 
+// A vocabulary entry is read as notation itself, or pushed whole as one literal.
+enum class EntryKind : uint8_t { Notation, Literal };
+
 struct Entry {
-  TokenKind kind;  // Literal: pushed as it is; Ident: read again as notation
+  EntryKind kind;
   std::string_view text;
 };
 
 constexpr Entry VOCABULARY[] = {
-    {TokenKind::Ident, "#[error(\"{}\")]"},
-    {TokenKind::Ident, "#[error(transparent)]"},
-    {TokenKind::Ident, "#[from]"},
-    {TokenKind::Ident, "#[source]"},
-    {TokenKind::Ident, "#[backtrace]"},
-    {TokenKind::Ident, "struct"},
-    {TokenKind::Ident, "enum"},
-    {TokenKind::Ident, "error"},
-    {TokenKind::Ident, "from"},
-    {TokenKind::Ident, "source"},
-    {TokenKind::Ident, "transparent"},
-    {TokenKind::Ident, "backtrace"},
-    {TokenKind::Ident, "'a"},
-    {TokenKind::Ident, "::"},
-    {TokenKind::Ident, "Box<dyn std::error::Error + Send + 'static>"},
-    {TokenKind::Ident, "Option<std::backtrace::Backtrace>"},
-    {TokenKind::Ident, "r#type"},
-    {TokenKind::Ident, "where T: ::core::fmt::Debug,"},
-    {TokenKind::Literal, "\"{0} {1:?}\""},
-    {TokenKind::Literal, "\"{a} {r#type:#x} {b:>8} {}\""},
-    {TokenKind::Literal, "\"{{}} }}{\""},
-    {TokenKind::Literal, "r#\"{0}\"#"},
-    {TokenKind::Literal, "\"\\u{7b}x}\""},
-    {TokenKind::Literal, "b\"{}\""},
+    {EntryKind::Notation, "#[error(\"{}\")]"},
+    {EntryKind::Notation, "#[error(transparent)]"},
+    {EntryKind::Notation, "#[from]"},
+    {EntryKind::Notation, "#[source]"},
+    {EntryKind::Notation, "#[backtrace]"},
+    {EntryKind::Notation, "struct"},
+    {EntryKind::Notation, "enum"},
+    {EntryKind::Notation, "error"},
+    {EntryKind::Notation, "from"},
+    {EntryKind::Notation, "source"},
+    {EntryKind::Notation, "transparent"},
+    {EntryKind::Notation, "backtrace"},
+    {EntryKind::Notation, "'a"},
+    {EntryKind::Notation, "::"},
+    {EntryKind::Notation, "Box<dyn std::error::Error + Send + 'static>"},
+    {EntryKind::Notation, "Option<std::backtrace::Backtrace>"},
+    {EntryKind::Notation, "r#type"},
+    {EntryKind::Notation, "where T: ::core::fmt::Debug,"},
+    {EntryKind::Literal, "\"{0} {1:?}\""},
+    {EntryKind::Literal, "\"{a} {r#type:#x} {b:>8} {}\""},
+    {EntryKind::Literal, "\"{{}} }}{\""},
+    {EntryKind::Literal, "r#\"{0}\"#"},
+    {EntryKind::Literal, "\"\\u{7b}x}\""},
+    {EntryKind::Literal, "b\"{}\""},
 };
 
 // The bytes that name vocabulary entries, in order: the controls that are not whitespace
@@ -139,7 +144,7 @@ void TreeBuilder::read(std::string_view src, bool vocabulary) {
       ++i;
     } else if (vocabulary && vocabulary_index(c) >= 0) {
       const Entry& e = VOCABULARY[vocabulary_index(c)];
-      if (e.kind == TokenKind::Literal) {
+      if (e.kind == EntryKind::Literal) {
         push(TokenKind::Literal, e.text);
       } else {
         read(e.text, false);
@@ -172,15 +177,12 @@ void TreeBuilder::read(std::string_view src, bool vocabulary) {
   }
 }
 
-// The same input through `zorvel_expand`, as the macro crate calls it.
+// The same input through `zorvel_expand`, as the macro crate calls it. The engine's token
+// and the C record are the same bytes.
 static void check_abi(const TokenStream& item, uint32_t span_count, const TokenStream& direct) {
+  static_assert(sizeof(ZorvelToken) == sizeof(Token), "records mirror tokens");
   std::vector<ZorvelToken> tokens(item.size());
-  for (uint32_t i = 0; i < item.size(); ++i) {
-    const Token& t = item.tokens[i];
-    tokens[i] = ZorvelToken{static_cast<uint8_t>(t.kind), static_cast<uint8_t>(t.delim),
-                            static_cast<uint8_t>(t.spacing), 0, t.text, t.len, t.span,
-                            t.partner};
-  }
+  if (!tokens.empty()) std::memcpy(tokens.data(), item.tokens.data(), item.size() * sizeof(Token));
   const ZorvelTokens in{tokens.data(), item.size(), item.text.data(),
                         static_cast<uint32_t>(item.text.size())};
   ZorvelTokens out{};
@@ -189,18 +191,9 @@ static void check_abi(const TokenStream& item, uint32_t span_count, const TokenS
   if (rc != ZORVEL_OK) fail("zorvel_expand refused a well-formed input", std::to_string(rc));
   TokenStream got;
   got.text.assign(out.text, out.text_len);
-  for (uint32_t i = 0; i < out.token_count; ++i) {
-    const ZorvelToken& z = out.tokens[i];
-    Token t;
-    t.kind = static_cast<TokenKind>(z.kind);
-    t.delim = static_cast<Delim>(z.delim);
-    t.spacing = static_cast<Spacing>(z.spacing);
-    t.text = z.text;
-    t.len = z.len;
-    t.span = z.span;
-    t.partner = z.partner;
-    got.tokens.push_back(t);
-  }
+  got.tokens.resize(out.token_count);
+  if (out.token_count > 0)
+    std::memcpy(got.tokens.data(), out.tokens, out.token_count * sizeof(Token));
   zorvel_free(owner);
   if (!same_tokens(got, direct)) fail("zorvel_expand and derive_error disagree");
 }

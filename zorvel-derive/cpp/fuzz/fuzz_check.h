@@ -52,14 +52,14 @@ inline void check_relexes(const TokenStream& out) {
   uint32_t j = 0;
   for (uint32_t i = 0; i < out.size(); ++i) {
     const Token& t = out.tokens[i];
-    const bool invisible = (t.kind == TokenKind::Open || t.kind == TokenKind::Close) &&
-                           t.delim == Delim::None;
+    const bool invisible =
+        (t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delim == Delim::None;
     if (invisible) continue;
     if (j >= b.size() || b.tokens[j].kind != t.kind || b.tokens[j].delim != t.delim ||
         b.spelling(j) != out.spelling(t)) {
-      fail("output reads back as different tokens", "at token " + std::to_string(i) +
-                                                         " `" + std::string(out.spelling(t)) +
-                                                         "`\nin: " + text);
+      fail(
+          "output reads back as different tokens",
+          "at token " + std::to_string(i) + " `" + std::string(out.spelling(t)) + "`\nin: " + text);
     }
     ++j;
   }

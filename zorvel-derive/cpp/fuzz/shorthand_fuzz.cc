@@ -19,7 +19,7 @@
 namespace zorvel {
 namespace fuzz {
 
-constexpr const char* FIELD_NAMES[] = {"a",  "b",   "c",   "r#type", "_0",  "_",
+constexpr const char* FIELD_NAMES[] = {"a",  "b",   "c",   "r#type", "_0",   "_",
                                        "x1", "r#a", "abc", "r_type", "Self", "_1"};
 constexpr size_t NAME_COUNT = sizeof(FIELD_NAMES) / sizeof(FIELD_NAMES[0]);
 
@@ -43,8 +43,11 @@ static bool is_utf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                        : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    size_t n = c < 0x80                 ? 1
+               : c >= 0xC2 && c <= 0xDF ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
     if (n == 0 || i + n > s.size()) return false;
     uint32_t cp = n == 1 ? c : c & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) {

@@ -117,14 +117,6 @@ TokenStream impl_enum(Enum e) {
   }
   if (enum_has_backtrace(e)) provide_enum(items, e);
 
-  TokenBuilder display;
-  if (enum_has_display(e)) display_impl(display, e);
-  TokenBuilder froms;
-  for (const Variant& v : e.variants) {
-    if (const Field* f = from_field(v.fields))
-      from_impl(froms, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));
-  }
-
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out;
@@ -135,8 +127,12 @@ TokenStream impl_enum(Enum e) {
   out.open(Delim::Brace, CALL_SITE);
   out.copy(items.finish());
   out.close();
-  out.copy(display.finish());
-  out.copy(froms.finish());
+  // Written in place: built apart and copied in, these would be held twice at the peak.
+  if (enum_has_display(e)) display_impl(out, e);
+  for (const Variant& v : e.variants) {
+    if (const Field* f = from_field(v.fields))
+      from_impl(out, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));
+  }
   return out.finish();
 }
 

@@ -85,11 +85,6 @@ TokenStream impl_struct(Struct s) {
   }
   if (const Field* backtrace = backtrace_field(s.fields)) provide_struct(items, s, *backtrace);
 
-  TokenBuilder display;
-  if (s.attrs.transparent || s.attrs.display) display_impl(display, s, ts);
-  TokenBuilder from;
-  if (const Field* f = from_field(s.fields)) from_impl(from, ts, *s.generics, s.ident, nullptr, *f, distinct_backtrace_field(s.fields));
-
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out;
@@ -100,8 +95,10 @@ TokenStream impl_struct(Struct s) {
   out.open(Delim::Brace, CALL_SITE);
   out.copy(items.finish());
   out.close();
-  out.copy(display.finish());
-  out.copy(from.finish());
+  // Written in place: built apart and copied in, these would be held twice at the peak.
+  if (s.attrs.transparent || s.attrs.display) display_impl(out, s, ts);
+  if (const Field* f = from_field(s.fields))
+    from_impl(out, ts, *s.generics, s.ident, nullptr, *f, distinct_backtrace_field(s.fields));
   return out.finish();
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,13 +40,21 @@ static bool at_binding(const Cursor& cur) {
 
 bool full_expr_parser_available() { return false; }
 
+// The names collected, sorted and each once. Sorting once at the end keeps thousands of
+// arguments cheap, where inserting each in order would move the whole list every time.
+static FmtArguments sorted_names(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return FmtArguments{std::move(names)};
+}
+
 Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
-  FmtArguments found;
+  std::vector<std::string> found;
   while (!cur.eof()) {
     if (!cur.eat_punct(',')) return cur.error("expected `,`");
     if (cur.eof()) break;  // a trailing comma
     if (at_binding(cur)) {
-      found.insert(cur.text());
+      found.emplace_back(cur.text());
       cur.bump_n(2);
     }
     // Without a parser for the whole expression grammar every argument is stepped over by
@@ -52,21 +62,21 @@ Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
     Status skipped = scan_expr(cur);
     if (!skipped) return std::move(skipped.error());
   }
-  return found;
+  return sorted_names(std::move(found));
 }
 
 Result<FmtArguments> fallback_explicit_named_args(Cursor& cur) {
-  FmtArguments found;
+  std::vector<std::string> found;
   while (!cur.raw_eof()) {
     Cursor name = cur;
     if (name.eat_punct(',') && at_binding(name)) {
-      found.insert(name.text());
+      found.emplace_back(name.text());
       cur.bump_n(3);
       continue;
     }
     cur.bump_tree();
   }
-  return found;
+  return sorted_names(std::move(found));
 }
 
 FmtArguments explicit_named_args(Cursor& cur) {
@@ -143,17 +153,48 @@ static Trait trait_for_format_spec(std::string_view format_spec) {
   }
 }
 
-static std::optional<uint32_t> field_position(const std::vector<Field>& fields,
-                                              const FieldMember& member) {
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].member.same(member)) return static_cast<uint32_t>(i);
+namespace {
+
+// The position of each field by its member, the first one where members repeat. Built once
+// per format string, which may name every field of a struct with thousands of them.
+class FieldPositions {
+ public:
+  explicit FieldPositions(const std::vector<Field>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldMember& m = fields[i].member;
+      const uint32_t position = static_cast<uint32_t>(i);
+      if (m.named) {
+        named_.emplace(m.ident.text, position);
+      } else {
+        unnamed_.emplace(m.index, position);
+      }
+    }
   }
-  return std::nullopt;
-}
+  std::optional<uint32_t> find(const FieldMember& member) const {
+    if (member.named) {
+      auto it = named_.find(member.ident.text);
+      if (it != named_.end()) return it->second;
+    } else {
+      auto it = unnamed_.find(member.index);
+      if (it != unnamed_.end()) return it->second;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::unordered_map<std::string_view, uint32_t> named_;
+  std::unordered_map<uint32_t, uint32_t> unnamed_;
+};
+
+}  // namespace
 
 void Display::expand_shorthand(const std::vector<Field>& fields) {
   Cursor arg_cursor(args);
-  FmtArguments bound = explicit_named_args(arg_cursor);
+  FmtArguments explicit_args = explicit_named_args(arg_cursor);
+  // Every name bound so far: the user's, then each one appended below.
+  std::unordered_set<std::string> bound(explicit_args.named_args.begin(),
+                                        explicit_args.named_args.end());
+  const FieldPositions positions(fields);
 
   const SpanId span = format.span;
   std::string_view remaining = format.value;
@@ -194,7 +235,7 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
       if (parsed.ec != std::errc()) return;  // above 4294967295
       member.index = index;
       member.index_span = span;
-      position = field_position(fields, member);
+      position = positions.find(member);
       if (!position) {
         // A positional argument of the format call, not a field.
         rewritten += digits;
@@ -208,7 +249,7 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
       }
       member.named = true;
       member.ident = Ident{std::move(taken.text), span};
-      position = field_position(fields, member);
+      position = positions.find(member);
     } else {
       continue;  // `{}`, `{:?}`, ...: the character goes out with the following text
     }
@@ -217,7 +258,7 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
       size_t close = remaining.find('}');
       if (close == std::string_view::npos) return;  // a field reference never closed
       Trait needed = trait_for_format_spec(remaining.substr(0, close));
-      insert_bound(bounds, TraitBound{*position, needed});
+      bounds.push_back(TraitBound{*position, needed});
     }
 
     // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`.
@@ -227,7 +268,7 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
     rewritten += binding;
 
     // A name the user bound, or one appended before, is already an argument.
-    if (!bound.insert(binding)) continue;
+    if (!bound.insert(binding).second) continue;
     if (!trailing_comma) appended.punct(',', Spacing::Alone, span);
     appended.ident(binding, span);
     appended.punct('=', Spacing::Alone, span);
@@ -247,6 +288,9 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
   format = LitStr{std::move(rewritten), span};
   args = appended.finish();
   has_display_wrapper = wrapper;
+  // Sorted and each once, in one step rather than an insertion per reference.
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
   trait_bounds = std::move(bounds);
 }
 

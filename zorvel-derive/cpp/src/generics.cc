@@ -42,16 +42,9 @@ void ParamsInScope::crawl(const syntax::Type& ty, bool& found) const {
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
   std::string key = canonical(ty);
-  auto less = [this](uint32_t e, const std::string& k) { return entries_[e].key < k; };
-  auto pos = std::lower_bound(sorted_.begin(), sorted_.end(), key, less);
-  Entry* entry;
-  if (pos != sorted_.end() && entries_[*pos].key == key) {
-    entry = &entries_[*pos];
-  } else {
-    sorted_.insert(pos, static_cast<uint32_t>(entries_.size()));
-    entries_.push_back(Entry{std::move(key), std::move(ty), {}, {}});
-    entry = &entries_.back();
-  }
+  auto [pos, added] = by_key_.emplace(key, static_cast<uint32_t>(entries_.size()));
+  if (added) entries_.push_back(Entry{std::move(key), std::move(ty), {}, {}});
+  Entry* entry = &entries_[pos->second];
   std::string bound_key = canonical(bound);
   auto seen = std::lower_bound(entry->seen_bounds.begin(), entry->seen_bounds.end(), bound_key);
   if (seen != entry->seen_bounds.end() && *seen == bound_key) return;

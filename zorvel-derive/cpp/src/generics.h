@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "quote.h"
@@ -47,8 +48,8 @@ class InferredBounds {
     std::vector<std::string> seen_bounds;  // sorted
     std::vector<TokenStream> bound_list;
   };
-  std::vector<Entry> entries_;    // in first-insertion order
-  std::vector<uint32_t> sorted_;  // entry indices sorted by key
+  std::vector<Entry> entries_;                        // in first-insertion order
+  std::unordered_map<std::string, uint32_t> by_key_;  // entry index by key
 };
 
 /// The tokens of a node of the input.

@@ -63,13 +63,30 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   if (r.end > from.size()) r.end = from.size();
   if (r.begin >= r.end) return;
   const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
+  // Streams are written in order, so the spellings of a range usually lie back to back in
+  // `from.text`: then one append copies them all, and every offset moves by the same amount.
+  uint32_t lo = 0, hi = 0;
+  bool contiguous = true, started = false;
+  for (uint32_t i = r.begin; i < r.end && contiguous; ++i) {
+    const Token& t = from.tokens[i];
+    if (t.len == 0) continue;
+    if (!started) lo = hi = t.text, started = true;
+    contiguous = t.text == hi;
+    hi += t.len;
+  }
+  const uint32_t at = static_cast<uint32_t>(out_.text.size());
+  if (contiguous && started) out_.text.append(from.text, lo, hi - lo);
   // No exact `reserve` here: callers copy one token at a time, and growing the vector to the
   // exact size on every call would move all of it every time.
   for (uint32_t i = r.begin; i < r.end; ++i) {
     Token t = from.tokens[i];
-    std::string_view s = from.spelling(t);
-    t.text = static_cast<uint32_t>(out_.text.size());
-    out_.text.append(s.data(), s.size());
+    if (contiguous) {
+      t.text = t.len == 0 ? at : t.text - lo + at;
+    } else {
+      std::string_view s = from.spelling(t);
+      t.text = static_cast<uint32_t>(out_.text.size());
+      out_.text.append(s.data(), s.size());
+    }
     if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
       // A group cut by the range would unbalance the output; ranges are whole trees.
       ZV_ASSERT(t.partner >= r.begin && t.partner < r.end);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "prop.h"
 
@@ -156,16 +157,13 @@ static Status validate_enum(const TokenStream& ts, const Enum& e) {
     if (has_display && !v.attrs.display && !v.attrs.transparent)
       return at(ts, v.syntax->range, "missing #[error(\"...\")] display attribute");
   }
-  std::vector<std::string> from_types;  // sorted
+  std::unordered_set<std::string> from_types;
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
-    std::string text = canonical(ts, from->ty->range);
-    auto pos = std::lower_bound(from_types.begin(), from_types.end(), text);
-    if (pos != from_types.end() && *pos == text)
+    if (!from_types.insert(canonical(ts, from->ty->range)).second)
       return at(ts, from->syntax->range,
                 "cannot derive From because another variant has the same source type");
-    from_types.insert(pos, std::move(text));
   }
   return ok();
 }

@@ -64,9 +64,9 @@ bool spans_from(const TokenStream& out, const Lexed& in) {
   return true;
 }
 
-// AddressSanitizer's redzones, and unoptimized code, make every frame about three times
-// larger; the stack grows with them so that the test measures the engine, not the build.
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+// AddressSanitizer's redzones make every frame about three times larger; the stack grows
+// with them so that the test measures the engine, not the instrumentation.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr size_t STACK_SCALE = 4;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -102,8 +102,7 @@ TEST(Robust, DeepNestingIsAnErrorOnASmallStack) {
       {"generic types", "struct S(" + repeat("Box<", DEEP) + "u8" + repeat(">", DEEP) + ");",
        "type is nested too deeply"},
       {"references", "struct S(" + repeat("&'a ", DEEP) + "u8);", "type is nested too deeply"},
-      {"raw pointers", "struct S(" + repeat("*const ", DEEP) + "u8);",
-       "type is nested too deeply"},
+      {"raw pointers", "struct S(" + repeat("*const ", DEEP) + "u8);", "type is nested too deeply"},
       {"function returns", "struct S(" + repeat("fn() -> ", DEEP) + "u8);",
        "type is nested too deeply"},
       {"trait objects", "struct S(" + repeat("Box<dyn A<", DEEP) + "u8" + repeat(">>", DEEP) + ");",
@@ -122,9 +121,12 @@ TEST(Robust, DeepNestingIsAnErrorOnASmallStack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Lexed in = lex_ok(c.src);
+    Lexed in;
     TokenStream out;
-    run_on_small_stack(SMALL_STACK, [&] { out = derive_error(in.tokens); });
+    run_on_small_stack(SMALL_STACK, [&] {
+      in = lex_ok(c.src);
+      out = derive_error(in.tokens);
+    });
     EXPECT_TRUE(well_formed(out));
     EXPECT_TRUE(spans_from(out, in));
     std::vector<std::string> errors = compile_errors(out);
@@ -135,10 +137,10 @@ TEST(Robust, DeepNestingIsAnErrorOnASmallStack) {
 
 // Real items, shallow or a little deep, still expand on the small stack.
 TEST(Robust, RealisticNestingExpandsOnASmallStack) {
-  const std::string src =
-      "#[error(\"{0:?} {}\", " + repeat("(", 20) + ".1.len()" + repeat(")", 20) +
-      ")] struct S(" + repeat("Vec<", 20) + "u8" +
-      repeat(">", 20) + ", [[[[[u8; 1]; 2]; 3]; 4]; 5], &'a &'a &'a fn() -> fn() -> u8);";
+  const std::string src = "#[error(\"{0:?} {}\", " + repeat("(", 20) + ".1.len()" +
+                          repeat(")", 20) + ")] struct S(" + repeat("Vec<", 20) + "u8" +
+                          repeat(">", 20) +
+                          ", [[[[[u8; 1]; 2]; 3]; 4]; 5], &'a &'a &'a fn() -> fn() -> u8);";
   Lexed in = lex_ok(src);
   TokenStream out;
   run_on_small_stack(SMALL_STACK, [&] { out = derive_error(in.tokens); });
