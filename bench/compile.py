@@ -465,8 +465,8 @@ def report(suite, res, forms, base="hand"):
     print(f"\n{suite}: medians; ratios against {base.upper()} (and DERIVE/ECHO for expansion)")
     head = f"  {'':22}" + "".join(f"{f.upper():>11}" for f in forms)
     print(head)
-    def row(label, values, scale, unit):
-        print(f"  {label:22}" + "".join(f"{values[f] * scale:>10.1f}{unit}" for f in forms))
+    def row(label, values, scale, unit, digits=1):
+        print(f"  {label:22}" + "".join(f"{values[f] * scale:>10.{digits}f}{unit}" for f in forms))
     def ratios(label, values, against):
         if against not in values:
             return
@@ -481,7 +481,7 @@ def report(suite, res, forms, base="hand"):
     ratios("  / " + base.upper(), res["expand"], base)
     ratios("  / ECHO", res["expand"], "echo")
     if res["instr"]:
-        row("instructions", {f: v / 1e9 for f, v in res["instr"].items()}, 1, "G")
+        row("instructions", {f: v / 1e9 for f, v in res["instr"].items()}, 1, "G", 3)
         ratios("  / " + base.upper(), res["instr"], base)
         ratios("  / NOOP", res["instr"], "noop")
     print("  (m = milliseconds, G = 10^9 instructions; wall ratios within +-5% are noise)")

@@ -185,7 +185,7 @@ fn check(tokens: &[ZorvelToken], text: &[u8], span_count: usize) -> Result<(), S
                 }
             }
             ffi::LITERAL => {
-                if spelling(text, token).map_or(true, str::is_empty) {
+                if spelling(text, token).is_none_or(str::is_empty) {
                     return bad("an invalid literal");
                 }
             }

@@ -148,7 +148,7 @@ fn main() -> io::Result<()> {
 
     let names = files.iter().map(|(name, _)| *name).chain(["missing.conf"]);
     for name in names {
-        println!("== {name}");
+        println!("[{name}]");
         match start(&dir.join(name)) {
             Ok(status) => println!("{status}"),
             Err(error) => report(&error),

@@ -28,20 +28,21 @@
 //! ```
 //!
 //! The derive writes these implementations and nothing else: no types or traits of its own for
-//! you to name, and no run-time cost beyond what the same code written by hand would have. What
-//! it writes for an item can be printed (see [When something goes wrong](#when-something-goes-wrong)).
-//! Its engine is written in C++ and compiled by the build script of `zorvel-derive`, so a build
-//! needs a C++17 compiler ([Building the engine](#building-the-engine)).
+//! you to name, and no run-time cost beyond what the same code written by hand would have.
+//! What it writes for an item can be printed
+//! ([When something goes wrong](#when-something-goes-wrong)). Its engine is written in C++
+//! and compiled by the build script of `zorvel-derive`, so a build needs a C++17 compiler
+//! ([Building the engine](#building-the-engine)).
 //!
 //! The attributes, and where each is described:
 //!
-//! | Attribute | Stands on | Does |
+//! | Attribute | Stands on | Described in |
 //! |---|---|---|
-//! | `#[error("format", args...)]` | a struct, an enum, a variant | the `Display` message: [Messages](#messages) |
-//! | `#[error(transparent)]` | a struct, a variant | forwards `Display` and `source` to the one field: [Transparent errors](#transparent-errors) |
-//! | `#[source]` | a field | the value `Error::source` returns: [Sources](#sources) |
-//! | `#[from]` | a field | the source, and a `From` implementation for its type: [`From` conversions](#from-conversions) |
-//! | `#[backtrace]` | a field | the value `Error::provide` hands out: [Backtraces](#backtraces) |
+//! | `#[error("format", args...)]` | a struct, an enum, a variant | [Messages](#messages) |
+//! | `#[error(transparent)]` | a struct, a variant | [Transparent errors](#transparent-errors) |
+//! | `#[source]` | a field | [Sources](#sources) |
+//! | `#[from]` | a field | [`From` conversions](#from-conversions) |
+//! | `#[backtrace]` | a field | [Backtraces](#backtraces) |
 //!
 //! A field named `source`, and a field of type `Backtrace`, need no attribute. What the derive
 //! refuses is listed under [What is rejected](#what-is-rejected); the bounds it adds to generic
@@ -310,13 +311,14 @@
 //! `std::backtrace::Backtrace`), or a field marked `#[backtrace]` (as `Option<Backtrace>` must
 //! be), is handed out by a generated [`Error::provide`](std::error::Error::provide), where
 //! `std::error::request_ref::<Backtrace>` finds it. When the error also has a source, the
-//! source is asked first, so the backtrace captured deepest in the chain is the one found;
-//! `#[backtrace]` on the source field itself hands every request to the source. An error, or
-//! an enum variant, with neither a backtrace field nor `#[backtrace]` hands nothing out, so a
-//! request for a backtrace stops there even when its source holds one; and in an enum variant
-//! whose `#[backtrace]` field is not its source, only that field is handed out. A `From`
-//! conversion captures the backtrace when it builds the error; what `capture` records depends
-//! on `RUST_BACKTRACE` and `RUST_LIB_BACKTRACE`, as always.
+//! source is asked first, so a backtrace that the source provides (captured deeper in the
+//! chain) wins over the error's own; `#[backtrace]` on the source field itself hands every
+//! request to the source. An error, or an enum variant, with neither a backtrace field nor
+//! `#[backtrace]` hands nothing out, so a request for a backtrace stops there even when its
+//! source holds one; and in an enum variant whose `#[backtrace]` field is not its source, only
+//! that field is handed out. A `From` conversion captures the backtrace when it builds the
+//! error; what `capture` records depends on `RUST_BACKTRACE` and `RUST_LIB_BACKTRACE`, as
+//! always.
 //!
 //! `provide` and `Request` are not stable yet (the library feature
 //! `error_generic_member_access`). A type with a backtrace therefore needs a nightly compiler
@@ -428,9 +430,9 @@
 //!
 //! | The field is | Bound added |
 //! |---|---|
-//! | shown as `{field}`, `{field:?}`, `{field:x}`, … | `T: Display`, `T: Debug`, `T: LowerHex`, … on `Display` |
+//! | shown as `{f}`, `{f:?}`, `{f:x}`, … | `T: Display`, `Debug`, `LowerHex`, … on `Display` |
 //! | the source | `E: std::error::Error + 'static` on `Error` (for `Option<E>`, on `E`) |
-//! | the field of a transparent error | `E: std::error::Error` on `Error`, `E: Display` on `Display` |
+//! | the transparent field | `E: std::error::Error` on `Error`, `E: Display` on `Display` |
 //!
 //! and the `Error` implementation of any type with a type parameter requires
 //! `Self: Debug + Display`. The item's own where clause stays on every implementation. A field
@@ -651,8 +653,8 @@
 //!
 //! `zorvel-expand` prints what the derive writes for each type in a Rust file that derives
 //! `Error`, formatted by `rustfmt` when it is installed, and the derive's compile errors with
-//! the lines they point at. It is built from the repository of this crate with CMake and
-//! Ninja, beside a C++ compiler:
+//! the lines they point at. It is built from the source repository of these crates, with
+//! CMake and Ninja beside the C++ compiler:
 //!
 //! ```sh
 //! cmake -S . -B build -G Ninja && ninja -C build zorvel-expand
@@ -664,8 +666,8 @@
 //!
 //! ## The compiler's messages about fields
 //!
-//! A source that is not an error is named as such; a field of the struct itself is reported
-//! with the derive's own message:
+//! A source that is not an error is named as such. A field of a struct, whose type is no
+//! reference, is reported with the derive's own message:
 //!
 //! ```text
 //! error[E0599]: the source field's type `String` does not implement `std::error::Error`
@@ -680,11 +682,12 @@
 //!   = note: a field marked #[source] or #[from], or named `source`, must be an error type
 //! ```
 //!
-//! In an enum variant, or for an `Option` source, the compiler keeps its general wording (`` the
-//! method `as_dyn_error` exists for reference `&u32`, but its trait bounds were not
-//! satisfied ``) and lists `u32: zorvel::__private::ErrorSource` as the bound not met: that
-//! field's type is not an error. Either make it one, or, if it is not meant as the source,
-//! rename the field (for `source`) or drop its attribute.
+//! In an enum variant, for an `Option` source and for a field whose type is a reference, the
+//! compiler keeps its general wording, `` the method `as_dyn_error` exists for reference
+//! `&u32`, but its trait bounds were not satisfied ``, and lists
+//! `u32: zorvel::__private::ErrorSource` as the bound not met: that field's type is not an
+//! error. Either make it one, or, if it is not meant as the source, rename the field (for
+//! `source`) or drop its attribute.
 //!
 //! A field shown as `{field}` needs `Display`: the compiler lists `Field: std::fmt::Display` as
 //! the bound not met, at the message. Show it with `{field:?}` instead, implement `Display`

@@ -18,8 +18,8 @@ namespace {
 // A struct whose fields carry about `tokens` tokens, with a message naming a few of them.
 std::string item_of_tokens(int64_t tokens) {
   std::string src = "#[error(\"{f0} {f1:?} {}\", .f2.len())] pub struct S<'a, T: Clone> {";
-  // Each field is 16 tokens: `#[source]`-free, generic, with a path and a reference.
-  for (int64_t i = 0; i * 16 < tokens; ++i) {
+  // Each field is 22 tokens: a visibility, a path, a lifetime and nested generic arguments.
+  for (int64_t i = 0; i * 22 < tokens; ++i) {
     src += " pub f" + std::to_string(i) + ": ::std::vec::Vec<&'a Option<T>>,";
   }
   return src + " }";

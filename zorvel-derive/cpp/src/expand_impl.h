@@ -11,8 +11,8 @@
 
 namespace zorvel {
 
-TokenStream impl_struct(Struct input);
-TokenStream impl_enum(Enum input);
+TokenStream impl_struct(Struct s);
+TokenStream impl_enum(Enum e);
 
 /// `#[allow(unused_qualifications)] #[automatically_derived] impl ⟨impl generics⟩`
 void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g);

@@ -487,6 +487,8 @@ Status scan_expr(Cursor& cur) {
     const StateRules& rules = STATES[static_cast<size_t>(state)];
     const ScanRule* rule = nullptr;
     for (size_t i = 0; i < rules.count && rule == nullptr; ++i) {
+      // The analyzer cannot see that every entry of STATES points at its table of rules.
+      // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
       Result<bool> matched = try_match(rules.rules[i].matcher, cur, depth);
       if (!matched) return std::move(matched.error());
       if (matched.value()) rule = &rules.rules[i];

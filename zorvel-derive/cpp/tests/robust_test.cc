@@ -44,16 +44,23 @@ void run_on_small_stack(size_t bytes, const std::function<void()>& fn) {
   pthread_attr_destroy(&attr);
 }
 
-// The messages of the `compile_error!` invocations of an expansion, in order.
-std::vector<std::string> compile_errors(const TokenStream& out) {
-  std::vector<std::string> messages;
+// The `compile_error!` invocations of an expansion, in order: each message and the span its
+// path carries (where the marked range starts).
+struct CompileError {
+  std::string message;
+  SpanId span = CALL_SITE;
+};
+
+std::vector<CompileError> compile_errors(const TokenStream& out) {
+  std::vector<CompileError> errors;
   for (uint32_t i = 0; i + 3 < out.size(); ++i) {
     if (!out.is_ident(i, "compile_error") || !out.is_punct(i + 1, '!')) continue;
-    std::string value;
-    EXPECT_TRUE(syntax::string_literal_value(out.spelling(i + 3), value));
-    messages.push_back(value);
+    CompileError e;
+    EXPECT_TRUE(syntax::string_literal_value(out.spelling(i + 3), e.message));
+    e.span = out.tokens[i].span;
+    errors.push_back(e);
   }
-  return messages;
+  return errors;
 }
 
 // Every span of the answer is the call site or one the input had.
@@ -80,58 +87,75 @@ constexpr size_t STACK_SCALE = 1;
 constexpr size_t SMALL_STACK = 256 * 1024 * STACK_SCALE;
 constexpr size_t DEEP = 100000;
 
-TEST(Robust, DeepNestingIsAnErrorOnASmallStack) {
-  const std::string n = std::to_string(DEEP);
+// Where the first group past the nesting limit opens, after `prefix` and `outer` groups.
+std::string past_limit(std::string_view prefix, uint32_t outer) {
+  return "1:" + std::to_string(prefix.size() + syntax::MAX_NESTING - outer + 1);
+}
+
+// Lexes and expands `src` on the small stack: a compile error with `message` first, at
+// `where` unless that is empty, and nothing broken.
+void expect_too_deep(const std::string& src, const char* message, const std::string& where_at) {
+  Lexed in;
+  TokenStream out;
+  run_on_small_stack(SMALL_STACK, [&] {
+    in = lex_ok(src);
+    out = derive_error(in.tokens);
+  });
+  EXPECT_TRUE(well_formed(out));
+  EXPECT_TRUE(spans_from(out, in));
+  std::vector<CompileError> errors = compile_errors(out);
+  if (errors.empty()) {
+    ADD_FAILURE() << "no compile error";
+    return;
+  }
+  EXPECT_EQ(message, errors[0].message);
+  if (!where_at.empty()) {
+    EXPECT_EQ(where_at, where(in, src, errors[0].span));
+  }
+}
+
+TEST(Robust, DeepGroupsAreAnErrorOnASmallStack) {
+  const std::string field = "struct S { a: ", attr = "#[serde",
+                    variant = "enum E { A = ", args = "#[error(\"{}\", ";
   struct Case {
-    std::string what;
+    const char* what;
     std::string src;
-    const char* message;
+    std::string where;
   } cases[] = {
-      {"groups in a field type",
-       "struct S { a: " + repeat("(", DEEP) + "u8" + repeat(")", DEEP) + " }",
-       "delimiters are nested too deeply"},
-      {"groups in an attribute the derive ignores",
-       "#[serde" + repeat("(", DEEP) + repeat(")", DEEP) + "] struct S;",
-       "delimiters are nested too deeply"},
-      {"groups in a discriminant",
-       "enum E { A = " + repeat("{", DEEP) + "1" + repeat("}", DEEP) + " }",
-       "delimiters are nested too deeply"},
-      {"expressions in format arguments",
-       "#[error(\"{}\", " + repeat("(", DEEP) + "1" + repeat(")", DEEP) + ")] struct S;",
-       "delimiters are nested too deeply"},
-      {"generic types", "struct S(" + repeat("Box<", DEEP) + "u8" + repeat(">", DEEP) + ");",
-       "type is nested too deeply"},
-      {"references", "struct S(" + repeat("&'a ", DEEP) + "u8);", "type is nested too deeply"},
-      {"raw pointers", "struct S(" + repeat("*const ", DEEP) + "u8);", "type is nested too deeply"},
-      {"function returns", "struct S(" + repeat("fn() -> ", DEEP) + "u8);",
-       "type is nested too deeply"},
-      {"trait objects", "struct S(" + repeat("Box<dyn A<", DEEP) + "u8" + repeat(">>", DEEP) + ");",
-       "type is nested too deeply"},
-      {"qualified paths", "struct S(" + repeat("<", DEEP) + "T" + repeat(" as A>::B", DEEP) + ");",
-       "type is nested too deeply"},
-      {"generic arguments of a bound",
-       "struct S<T: " + repeat("A<", DEEP) + "u8" + repeat(">", DEEP) + ">(T);",
-       "type is nested too deeply"},
-      {"generic arguments in a where clause",
-       "struct S<T>(T) where T: " + repeat("Into<", DEEP) + "u8" + repeat(">", DEEP) + ";",
-       "type is nested too deeply"},
-      {"associated type bindings",
-       "struct S(Box<dyn " + repeat("I<Item = ", DEEP) + "u8" + repeat(">", DEEP) + ">);",
-       "type is nested too deeply"},
+      {"in a field type", field + repeat("(", DEEP) + "u8" + repeat(")", DEEP) + " }",
+       past_limit(field, 1)},
+      {"in an attribute the derive ignores",
+       attr + repeat("(", DEEP) + repeat(")", DEEP) + "] struct S;", past_limit(attr, 1)},
+      {"in a discriminant", variant + repeat("{", DEEP) + "1" + repeat("}", DEEP) + " }",
+       past_limit(variant, 1)},
+      {"as expressions in format arguments",
+       args + repeat("(", DEEP) + "1" + repeat(")", DEEP) + ")] struct S;", past_limit(args, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Lexed in;
-    TokenStream out;
-    run_on_small_stack(SMALL_STACK, [&] {
-      in = lex_ok(c.src);
-      out = derive_error(in.tokens);
-    });
-    EXPECT_TRUE(well_formed(out));
-    EXPECT_TRUE(spans_from(out, in));
-    std::vector<std::string> errors = compile_errors(out);
-    ASSERT_FALSE(errors.empty()) << "no compile error";
-    EXPECT_EQ(c.message, errors[0]);
+    expect_too_deep(c.src, "delimiters are nested too deeply", c.where);
+  }
+}
+
+TEST(Robust, DeepTypesAreAnErrorOnASmallStack) {
+  const std::string cases[][2] = {
+      {"generic types", "struct S(" + repeat("Box<", DEEP) + "u8" + repeat(">", DEEP) + ");"},
+      {"references", "struct S(" + repeat("&'a ", DEEP) + "u8);"},
+      {"raw pointers", "struct S(" + repeat("*const ", DEEP) + "u8);"},
+      {"function returns", "struct S(" + repeat("fn() -> ", DEEP) + "u8);"},
+      {"trait objects",
+       "struct S(" + repeat("Box<dyn A<", DEEP) + "u8" + repeat(">>", DEEP) + ");"},
+      {"qualified paths", "struct S(" + repeat("<", DEEP) + "T" + repeat(" as A>::B", DEEP) + ");"},
+      {"generic arguments of a bound",
+       "struct S<T: " + repeat("A<", DEEP) + "u8" + repeat(">", DEEP) + ">(T);"},
+      {"generic arguments in a where clause",
+       "struct S<T>(T) where T: " + repeat("Into<", DEEP) + "u8" + repeat(">", DEEP) + ";"},
+      {"associated type bindings",
+       "struct S(Box<dyn " + repeat("I<Item = ", DEEP) + "u8" + repeat(">", DEEP) + ">);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    expect_too_deep(c[1], "type is nested too deeply", "");
   }
 }
 
