@@ -53,6 +53,7 @@ REPO = os.path.dirname(BENCH)
 WORK = os.path.join(BENCH, "work")
 # Set by `configure` from --tag: the snapshot, its build, the target directory, the crates.
 TARGET = SNAPSHOT = BUILD = EXPAND_TOOL = SUITES = None
+CARGO_CONFIG = []  # `--config` arguments for every cargo run (from --cargo-config)
 
 
 def configure(tag):
@@ -357,7 +358,8 @@ def env():
 
 
 def cargo(crate, args, check=True):
-    p = subprocess.run(["cargo"] + args, cwd=crate, env=env(), capture_output=True, text=True)
+    p = subprocess.run(["cargo"] + CARGO_CONFIG + args, cwd=crate, env=env(),
+                       capture_output=True, text=True)
     if check and p.returncode != 0:
         sys.exit(f"`cargo {' '.join(args)}` failed in {rel(crate, REPO)}:\n{p.stderr[-4000:]}")
     return p
@@ -537,8 +539,13 @@ def main():
     ap.add_argument("--source", default=REPO,
                     help="the tree to take zorvel and zorvel-derive from (default: this one)")
     ap.add_argument("--tag", default="", help="keeps this run's snapshot and crates apart")
+    ap.add_argument("--cargo-config", action="append", default=[], metavar="KEY=VALUE",
+                    help="passed to cargo as --config (e.g. "
+                         "'profile.dev.package.zorvel-derive.opt-level=3'); use with --tag")
     args = ap.parse_args()
     configure(args.tag)
+    for c in args.cargo_config:
+        CARGO_CONFIG.extend(["--config", c])
     if not args.no_instructions and shutil.which("valgrind") is None:
         print("valgrind not found: no instruction counts")
         args.no_instructions = True

@@ -43,7 +43,7 @@ make_units() {  # N DIR
   rm -rf "$dir" && mkdir -p "$dir"
   ls -S $engine | awk -v n="$n" -v dir="$dir" '
     { best = 0; for (k = 1; k < n; k++) if (size[k] < size[best]) best = k
-      "stat -c %s " $0 | getline s; close("stat -c %s " $0)
+      cmd = "stat -c %s " $0; cmd | getline s; close(cmd)
       size[best] += s; printf "#include \"%s\"\n", $0 >> (dir "/unit" best ".cc") }'
   sed -i "s|#include \"$work/src/|#include \"|" "$dir"/unit*.cc
 }
