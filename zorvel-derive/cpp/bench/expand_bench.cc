@@ -33,6 +33,12 @@
 // size, so that a delete knows what it frees whether or not the caller passes the size. The
 // benchmarks run on one thread, so plain counters suffice.
 
+// The blocks come from malloc and go back to free, behind operator new and delete; GCC
+// sees only the operators' names and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 struct HeapStats {
