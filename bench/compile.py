@@ -65,6 +65,7 @@ def configure(tag):
     EXPAND_TOOL = os.path.join(BUILD, "zorvel-expand")
     SUITES = os.path.join(WORK, "compile" + suffix)
 
+
 FORMS = ["derive", "hand", "noop", "echo"]
 
 # ---- the error types ---------------------------------------------------------------------------
@@ -535,7 +536,8 @@ def main():
     ap.add_argument("--no-instructions", action="store_true", help="skip the valgrind runs")
     ap.add_argument("--scale", action="store_true",
                     help="scaling: one enum of 500/1000/2000 variants, one struct of "
-                         "25k/50k/100k tokens (DERIVE, ECHO and HAND)")
+                         "25k/50k/100k tokens (DERIVE, ECHO and HAND), with the growth per "
+                         "variant and per 1000 tokens")
     ap.add_argument("--source", default=REPO,
                     help="the tree to take zorvel and zorvel-derive from (default: this one)")
     ap.add_argument("--tag", default="", help="keeps this run's snapshot and crates apart")
@@ -562,7 +564,7 @@ def main():
             gen = Gen(7)
             make(gen)
             crates = make_suite(f"scale-{label}", gen)
-            res = measure(label, crates, forms, args.runs, args.jobs, with_instructions=False)
+            res = measure(label, crates, forms, args.runs, args.jobs, not args.no_instructions)
             report(label, res, forms)
             rows.append((label, res))
         print("\nscaling: macro_expand_crate, DERIVE minus HAND, per unit of size")
@@ -572,9 +574,15 @@ def main():
             per = size if unit == "variant" else size / 1000
             d = res["expand"]["derive"] - res["expand"]["hand"]
             e = res["expand"]["echo"] - res["expand"]["hand"]
-            print(f"  {label:12} DERIVE {d * 1e6 / per:8.1f} us/{unit}   "
-                  f"ECHO {e * 1e6 / per:8.1f} us/{unit}   "
-                  f"DERIVE/ECHO {fmt_ratio(res['expand']['derive'], res['expand']['echo'])}")
+            line = (f"  {label:12} DERIVE {d * 1e6 / per:8.1f} us/{unit}   "
+                    f"ECHO {e * 1e6 / per:8.1f} us/{unit}   "
+                    f"DERIVE/ECHO {fmt_ratio(res['expand']['derive'], res['expand']['echo'])}")
+            if res["instr"]:
+                di = res["instr"]["derive"] - res["instr"]["hand"]
+                ei = res["instr"]["echo"] - res["instr"]["hand"]
+                line += (f"   instructions over HAND: DERIVE {di / per / 1e3:8.1f}k/{unit}, "
+                         f"ECHO {ei / per / 1e3:8.1f}k/{unit}")
+            print(line)
         return
 
     for n in [int(x) for x in args.n.split(",")]:
