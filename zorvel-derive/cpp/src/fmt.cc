@@ -95,7 +95,6 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // ---- Format-string shorthands ----------------------------------------------------------------
 
-static bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 static bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 static bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 

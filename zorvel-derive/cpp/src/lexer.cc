@@ -64,7 +64,6 @@ class Lexer {
 
 }  // namespace
 
-static bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 static bool is_hex_digit(char c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

@@ -6,7 +6,6 @@
 namespace zorvel {
 namespace syntax {
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 static int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,7 +19,7 @@ static bool is_ident_start(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-static bool is_ident_char(char c) { return is_ident_start(c) || is_digit(c); }
+static bool is_ident_char(char c) { return is_ident_start(c) || is_ascii_digit(c); }
 
 // What follows a literal's closing quote or digits: nothing, or an identifier.
 static bool is_suffix(std::string_view s) {
@@ -178,7 +177,7 @@ bool string_literal_value(std::string_view text, std::string& value) {
 bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix) {
   value = 0;
   suffix = {};
-  if (text.empty() || !is_digit(text[0])) return false;
+  if (text.empty() || !is_ascii_digit(text[0])) return false;
   uint32_t base = 10;
   size_t i = 0;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
@@ -207,12 +206,12 @@ Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index) {
   if (index >= ts.size()) return MacroError({}, "expected integer literal");
   const SpanId span = ts.tokens[index].span;
   std::string_view text = ts.spelling(index);
-  if (ts.tokens[index].kind != TokenKind::Literal || text.empty() || !is_digit(text[0]))
+  if (ts.tokens[index].kind != TokenKind::Literal || text.empty() || !is_ascii_digit(text[0]))
     return MacroError({span, span}, "expected integer literal");
   uint64_t value = 0;
   size_t i = 0;
   bool too_large = false;
-  for (; i < text.size() && (is_digit(text[i]) || text[i] == '_'); ++i) {
+  for (; i < text.size() && (is_ascii_digit(text[i]) || text[i] == '_'); ++i) {
     if (text[i] == '_') continue;
     value = value * 10 + static_cast<uint64_t>(text[i] - '0');
     if (value > UINT32_MAX) {

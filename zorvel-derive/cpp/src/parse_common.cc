@@ -6,7 +6,7 @@ namespace syntax {
 
 // Strict and reserved words. The edition-dependent `async`, `await`, `dyn`, `try` and `gen`
 // are left out: in a 2015 crate they are ordinary names.
-static const char* const KEYWORDS[] = {
+static constexpr std::string_view KEYWORDS[] = {
     "abstract", "as",     "become", "box",     "break",  "const",   "continue", "crate",
     "do",       "else",   "enum",   "extern",  "false",  "final",   "fn",       "for",
     "if",       "impl",   "in",     "let",     "loop",   "macro",   "match",    "mod",
@@ -19,7 +19,7 @@ bool is_keyword(std::string_view word) {
   // Most names are longer than any keyword or capitalised; only `Self` is both.
   if (word.size() < 2 || word.size() > 8) return false;
   if (word[0] < 'a' && word != "Self") return false;
-  for (const char* k : KEYWORDS) {
+  for (std::string_view k : KEYWORDS) {
     if (word == k) return true;
   }
   return false;

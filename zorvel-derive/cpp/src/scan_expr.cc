@@ -382,7 +382,6 @@ bool is_reserved_word(std::string_view word) {
   return false;
 }
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // How many tokens a literal at the position takes: 1 for a literal, `true` or `false`,
 // 2 for `-` and a number, 0 when there is none.
@@ -390,7 +389,7 @@ static uint32_t literal_len(const Cursor& cur) {
   if (cur.at_literal() || cur.at_word("true") || cur.at_word("false")) return 1;
   if (cur.at_punct('-') && cur.at_literal(1)) {
     std::string_view number = cur.text(1);
-    if (!number.empty() && is_digit(number[0])) return 2;
+    if (!number.empty() && is_ascii_digit(number[0])) return 2;
   }
   return 0;
 }

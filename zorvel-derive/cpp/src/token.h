@@ -71,6 +71,8 @@ struct TokenStream {
   }
 };
 
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 /// A half-open range `[begin, end)` of token indices in one stream.
 struct TokRange {
   uint32_t begin = 0, end = 0;

@@ -39,30 +39,29 @@ constexpr std::string_view EXPRESSION_START_PUNCTS = "+&!^,/=><|%;*-";
 
 }  // namespace
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Integer or floating-point, from a literal's text as the tokenizer cut it: a decimal
 // number with a `.` or an exponent is a float (`0.1`, `1e5`); `0x1e` and `1u8` are integers.
 static NumberKind number_kind(std::string_view text) {
-  if (text.empty() || !is_digit(text[0])) return NumberKind::NotNumber;
+  if (text.empty() || !is_ascii_digit(text[0])) return NumberKind::NotNumber;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b'))
     return NumberKind::Integer;
   size_t i = 0;
-  while (i < text.size() && (is_digit(text[i]) || text[i] == '_')) ++i;
+  while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '_')) ++i;
   if (i == text.size()) return NumberKind::Integer;
   if (text[i] == '.') return NumberKind::Float;
   if (text[i] == 'e' || text[i] == 'E') {
     size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     while (j < text.size() && text[j] == '_') ++j;
-    if (j < text.size() && is_digit(text[j])) return NumberKind::Float;
+    if (j < text.size() && is_ascii_digit(text[j])) return NumberKind::Float;
   }
   return NumberKind::Integer;
 }
 
 // One piece of a split float literal read as a member number by the parser's own rules.
 static std::optional<uint32_t> member_number(std::string_view piece) {
-  if (piece.empty() || !is_digit(piece[0])) return std::nullopt;
+  if (piece.empty() || !is_ascii_digit(piece[0])) return std::nullopt;
   TokenStream one;
   one.text = std::string(piece);
   Token lit;
