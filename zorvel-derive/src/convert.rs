@@ -17,8 +17,11 @@ use crate::ffi::{self, ZorvelToken};
 pub fn expand(input: TokenStream) -> Result<TokenStream, String> {
     let flat = flatten(input)?;
     let output = ffi::expand(&flat.tokens, &flat.text, flat.spans.len())?;
-    check(output.tokens(), output.text(), flat.spans.len())?;
-    rebuild(output.tokens(), output.text(), &flat.spans)
+    // The arena is checked once; each spelling is then a slice on character boundaries.
+    let text = std::str::from_utf8(output.text())
+        .map_err(|_| "the engine's output is not UTF-8".to_string())?;
+    check(output.tokens(), text, flat.spans.len())?;
+    rebuild(output.tokens(), text, &flat.spans)
 }
 
 /// `::core::compile_error! { "internal error in the Error derive: ..." }` at the call site.
@@ -134,15 +137,14 @@ fn push_text(
 }
 
 /// The spelling of a record, if it lies inside the arena on character boundaries.
-fn spelling<'t>(text: &'t [u8], token: &ZorvelToken) -> Option<&'t str> {
+fn spelling<'t>(text: &'t str, token: &ZorvelToken) -> Option<&'t str> {
     let start = token.text as usize;
-    let bytes = text.get(start..start.checked_add(token.len as usize)?)?;
-    std::str::from_utf8(bytes).ok()
+    text.get(start..start.checked_add(token.len as usize)?)
 }
 
 /// Checks the engine's answer: kinds, balanced groups with partners that name each other,
 /// span indices inside the table, and spellings that make valid tokens.
-fn check(tokens: &[ZorvelToken], text: &[u8], span_count: usize) -> Result<(), String> {
+fn check(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<(), String> {
     let mut open: Vec<usize> = Vec::new();
     for (i, token) in tokens.iter().enumerate() {
         let bad = |what: &str| Err(format!("the engine's output has {what} at token {i}"));
@@ -233,7 +235,7 @@ fn span_of(token: &ZorvelToken, spans: &[Span]) -> Span {
 
 /// Builds `proc_macro` tokens from records that `check` accepted; only a literal that the
 /// compiler does not take is left to fail here.
-fn rebuild(tokens: &[ZorvelToken], text: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
+fn rebuild(tokens: &[ZorvelToken], text: &str, spans: &[Span]) -> Result<TokenStream, String> {
     // For each group being built: its Open record and the trees of its parent so far.
     let mut stack: Vec<(ZorvelToken, Vec<TokenTree>)> = Vec::new();
     let mut trees: Vec<TokenTree> = Vec::new();
@@ -319,11 +321,16 @@ mod tests {
         (tokens, b"Okr#type,\"s\"".to_vec())
     }
 
+    /// The arenas here stay UTF-8; `expand` refuses any other before `check` runs.
+    fn utf8(text: &[u8]) -> &str {
+        std::str::from_utf8(text).expect("a UTF-8 arena")
+    }
+
     #[test]
     fn sound_output_passes() {
         let (tokens, text) = sound();
-        assert_eq!(check(&tokens, &text, 2), Ok(()));
-        assert_eq!(check(&[], &[], 1), Ok(()));
+        assert_eq!(check(&tokens, utf8(&text), 2), Ok(()));
+        assert_eq!(check(&[], "", 1), Ok(()));
     }
 
     #[test]
@@ -414,7 +421,7 @@ mod tests {
         for (what, mutate, message) in cases {
             let (mut tokens, mut text) = sound();
             mutate(&mut tokens, &mut text);
-            let error = check(&tokens, &text, 2).expect_err(what);
+            let error = check(&tokens, utf8(&text), 2).expect_err(what);
             assert!(error.contains(message), "{what}: {error}");
         }
     }
