@@ -59,8 +59,9 @@ typedef struct {
 
 uint32_t zorvel_abi_version(void) ZORVEL_NOEXCEPT;
 
-/* Expands one derive input. `span_count` is the size of the caller's span table; every span
- * index of the input must be below it, and so is every span index of the output. On
+/* Expands one derive input. `span_count` is the size of the caller's span table, at least 1
+ * (entry 0 is the call site); every span index of the input must be below it, and so is
+ * every span index of the output. On
  * ZORVEL_OK, `output` describes the answer, owned by `*owner` until zorvel_free. On any other
  * result `output` is empty and `*owner` is null. Never throws, never aborts. */
 int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, ZorvelTokens* output,
