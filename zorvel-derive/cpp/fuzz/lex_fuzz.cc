@@ -10,26 +10,6 @@
 namespace zorvel {
 namespace fuzz {
 
-static char open_char(Delim d) {
-  switch (d) {
-    case Delim::Paren: return '(';
-    case Delim::Bracket: return '[';
-    case Delim::Brace: return '{';
-    case Delim::None: return 0;
-  }
-  return 0;
-}
-
-static char close_char(Delim d) {
-  switch (d) {
-    case Delim::Paren: return ')';
-    case Delim::Bracket: return ']';
-    case Delim::Brace: return '}';
-    case Delim::None: return 0;
-  }
-  return 0;
-}
-
 // Each token's span lies in the source and spells the token, except for the tokens a doc
 // comment becomes, which all carry the comment's extent.
 static void check_spans(std::string_view src, const Lexed& lexed) {

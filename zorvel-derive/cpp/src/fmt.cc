@@ -126,7 +126,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   return taken;
 }
 
-// The trait a format spec asks of its value, by the spec's last character: `:#x` is
+// The trait a format spec asks of its value, chosen by its last character: `:#x` is
 // LowerHex, `:x?` Debug, `:>8` and an empty format spec Display.
 static Trait trait_for_format_spec(std::string_view format_spec) {
   if (format_spec.empty()) return Trait::Display;

@@ -107,26 +107,6 @@ static bool is_punct_char(char c) {
   return c != '\0' && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos;
 }
 
-static char open_char(Delim d) {
-  switch (d) {
-    case Delim::Paren: return '(';
-    case Delim::Bracket: return '[';
-    case Delim::Brace: return '{';
-    case Delim::None: return '?';
-  }
-  return '?';
-}
-
-static char close_char(Delim d) {
-  switch (d) {
-    case Delim::Paren: return ')';
-    case Delim::Bracket: return ']';
-    case Delim::Brace: return '}';
-    case Delim::None: return '?';
-  }
-  return '?';
-}
-
 static const char* quoted_name(Quoted kind) {
   switch (kind) {
     case Quoted::Char: return "character literal";

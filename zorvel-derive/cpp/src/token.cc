@@ -41,7 +41,7 @@ bool well_formed(const TokenStream& ts) {
   return open.empty();
 }
 
-static char open_char(Delim d) {
+char open_char(Delim d) {
   switch (d) {
     case Delim::Paren: return '(';
     case Delim::Bracket: return '[';
@@ -51,7 +51,7 @@ static char open_char(Delim d) {
   return 0;
 }
 
-static char close_char(Delim d) {
+char close_char(Delim d) {
   switch (d) {
     case Delim::Paren: return ')';
     case Delim::Bracket: return ']';

@@ -73,6 +73,10 @@ struct TokenStream {
 
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+/// `(`, `[`, `{`, or 0 for an invisible group; `close_char` likewise.
+char open_char(Delim d);
+char close_char(Delim d);
+
 /// A half-open range `[begin, end)` of token indices in one stream.
 struct TokRange {
   uint32_t begin = 0, end = 0;
