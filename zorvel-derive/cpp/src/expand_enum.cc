@@ -52,33 +52,34 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
 }
 
 static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
-  std::vector<TraitBound> field_bounds;
-  TokenBuilder tokens;
+  variant_path(out, e, v);
+  fields_pat(out, v.fields);
+  out.source("=>");
+  // A variant's own message, or, for a transparent variant, the single field's `Display`.
+  const TraitBound forwarded{0, Trait::Display};
+  const TraitBound* field_bounds = &forwarded;
+  size_t bound_count = 1;
   if (v.attrs.display) {
-    field_bounds = v.attrs.display->trait_bounds;
-    v.attrs.display->write_tokens(tokens);
+    field_bounds = v.attrs.display->trait_bounds.data();
+    bound_count = v.attrs.display->trait_bounds.size();
+    v.attrs.display->write_tokens(out);
   } else {
-    // Only transparent variants are left here: forward to the single field's binding.
     const FieldMember& m = v.fields[0].member;
-    field_bounds.push_back({0, Trait::Display});
-    tokens.source("::core::fmt::Display::fmt(");
+    out.source("::core::fmt::Display::fmt(");
     if (m.named) {
-      tokens.ident(m.ident.text, m.ident.span);
+      out.ident(m.ident.text, m.ident.span);
     } else {
-      tokens.ident(unnamed_binding(m.index), m.index_span);
+      out.ident(unnamed_binding(m.index), m.index_span);
     }
-    tokens.source(", __formatter)");
+    out.source(", __formatter)");
   }
-  for (const TraitBound& b : field_bounds) {
+  out.source(",");
+  for (size_t i = 0; i < bound_count; ++i) {
+    const TraitBound& b = field_bounds[i];
     if (b.field >= v.fields.size()) continue;
     const Field& f = v.fields[b.field];
     if (f.mentions_type_param) bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(b.trait));
   }
-  variant_path(out, e, v);
-  fields_pat(out, v.fields);
-  out.source("=>");
-  out.copy(tokens.finish());
-  out.source(",");
 }
 
 static void display_impl(TokenBuilder& out, const Enum& e) {
