@@ -71,6 +71,9 @@ Status parse_path_into(Cursor& cur, PathStyle style, Path& path, uint32_t depth)
 /// `a::b<C>::d`: the segments of `path`, appended, up to the first token that does not
 /// continue it.
 Status parse_path_segments(Cursor& cur, PathStyle style, Path& path, uint32_t depth);
+/// After `<`: `T as Trait>::` or `T>::`, the type into `qself` and the trait's segments into
+/// `path`; answers how many segments name the trait.
+Result<uint32_t> parse_qself_rest(Cursor& cur, Type& qself, Path& path, uint32_t depth);
 
 /// `<'a, T: Clone = u8, const N: usize>`, when the cursor is at `<`; none otherwise.
 Result<Generics> parse_generics(Cursor& cur);

@@ -202,27 +202,33 @@ Status parse_path_into(Cursor& cur, PathStyle style, Path& path, uint32_t depth)
   return ok();
 }
 
+Result<uint32_t> parse_qself_rest(Cursor& cur, Type& qself, Path& path, uint32_t depth) {
+  Status s = parse_type_into(cur, TypeMode::Full, qself, depth + 1);
+  if (!s) return s.error();
+  const bool as_trait = cur.eat_word("as");
+  if (as_trait) {
+    s = parse_path_into(cur, PathStyle::Type, path, depth);
+    if (!s) return s.error();
+  }
+  if (!cur.eat_punct('>')) {
+    Lookahead look(cur);
+    if (!as_trait) look.word("as", "`as`");
+    look.punct('>', "`>`");
+    return look.error();
+  }
+  if (!at_path_sep(cur)) return cur.error("expected `::`");
+  cur.bump_n(2);
+  return static_cast<uint32_t>(path.segments.size());
+}
+
 Result<Path> parse_expr_path(Cursor& cur, uint32_t depth) {
   if (depth > MAX_NESTING) return cur.error("type is nested too deeply");
   Path path;
   const uint32_t begin = cur.pos();
   if (cur.eat_punct('<')) {
     Type qself;
-    Status s = parse_type_into(cur, TypeMode::Full, qself, depth + 1);
-    if (!s) return s.error();
-    const bool as_trait = cur.eat_word("as");
-    if (as_trait) {
-      s = parse_path_into(cur, PathStyle::Type, path, depth);
-      if (!s) return s.error();
-    }
-    if (!cur.eat_punct('>')) {
-      Lookahead look(cur);
-      if (!as_trait) look.word("as", "`as`");
-      look.punct('>', "`>`");
-      return look.error();
-    }
-    if (!at_path_sep(cur)) return cur.error("expected `::`");
-    cur.bump_n(2);
+    Result<uint32_t> rest = parse_qself_rest(cur, qself, path, depth);
+    if (!rest) return rest.error();
   } else {
     path.leading_colon = cur.eat_puncts("::");
   }

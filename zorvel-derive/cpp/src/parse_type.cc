@@ -242,22 +242,9 @@ static Status parse_path_type(Cursor& cur, Type& ty, uint32_t depth) {
   if (cur.eat_punct('<')) {
     ty.has_qself = true;
     ty.qself.emplace_back();
-    Status qself = parse_type_into(cur, TypeMode::Full, ty.qself.back(), depth + 1);
-    if (!qself) return qself;
-    const bool as_trait = cur.eat_word("as");
-    if (as_trait) {
-      Status trait = parse_path_into(cur, PathStyle::Type, ty.path, depth);
-      if (!trait) return trait;
-      ty.qself_position = static_cast<uint32_t>(ty.path.segments.size());
-    }
-    if (!cur.eat_punct('>')) {
-      Lookahead look(cur);
-      if (!as_trait) look.word("as", "`as`");
-      look.punct('>', "`>`");
-      return look.error();
-    }
-    if (!at_path_sep(cur)) return cur.error("expected `::`");
-    cur.bump_n(2);
+    Result<uint32_t> rest = parse_qself_rest(cur, ty.qself.back(), ty.path, depth);
+    if (!rest) return rest.error();
+    ty.qself_position = rest.value();
     Status segments = parse_path_segments(cur, PathStyle::Type, ty.path, depth);
     if (!segments) return segments;
   } else {
