@@ -4,13 +4,16 @@ use std::ffi::c_void;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 1;
+pub const ABI_VERSION: u32 = 2;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
 pub const LITERAL: u8 = 2;
 pub const OPEN: u8 = 3;
 pub const CLOSE: u8 = 4;
+/// Records of a plan: Rust source text of call-site token trees, and an input tree to clone.
+pub const TEXT: u8 = 5;
+pub const TREE: u8 = 6;
 
 pub const PAREN: u8 = 0;
 pub const BRACKET: u8 = 1;
@@ -23,6 +26,9 @@ pub const JOINT: u8 = 1;
 /// Flag in `reserved`: the token's span gives its location only; names resolve at the call
 /// site.
 pub const LOCATED: u8 = 1;
+
+/// Option of `zorvel_expand`: answer with a plan.
+const ANSWER_PLAN: u32 = 0x100;
 
 const OK: i32 = 0;
 const BAD_INPUT: i32 = 1;
@@ -59,6 +65,7 @@ extern "C" {
     fn zorvel_expand(
         input: *const ZorvelTokens,
         span_count: u32,
+        options: u32,
         output: *mut ZorvelTokens,
         owner: *mut *mut c_void,
     ) -> i32;
@@ -101,7 +108,8 @@ impl Drop for Output {
     }
 }
 
-/// Runs the engine on one derive input whose span indices are below `span_count`.
+/// Runs the engine on one derive input whose span indices are below `span_count`, and
+/// returns its answer as a plan.
 pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<Output, String> {
     // SAFETY: a plain call without arguments.
     let version = unsafe { zorvel_abi_version() };
@@ -128,7 +136,7 @@ pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<O
     // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
     // only; `output` and `owner` are valid places for the engine to write. The engine is
     // `noexcept` and catches everything, so nothing unwinds into Rust.
-    let status = unsafe { zorvel_expand(&input, span_count, &mut output, &mut owner) };
+    let status = unsafe { zorvel_expand(&input, span_count, ANSWER_PLAN, &mut output, &mut owner) };
     match status {
         OK => {}
         BAD_INPUT => return Err("the engine rejected the tokens it was given".into()),

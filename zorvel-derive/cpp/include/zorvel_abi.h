@@ -11,7 +11,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 1u
+#define ZORVEL_ABI_VERSION 2u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -19,6 +19,12 @@ extern "C" {
 #define ZORVEL_LITERAL 2u
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
+/* Records of a plan (ZORVEL_ANSWER_PLAN) only. TEXT: `text`/`len` hold Rust source text of
+ * whole token trees, every one at the call site, which the caller parses as one stream.
+ * TREE: the token tree of the input that alone carries span index `span`, which the caller
+ * clones; with LOCATED, the clone of that leaf is then located there. */
+#define ZORVEL_TEXT 5u
+#define ZORVEL_TREE 6u
 
 /* Group delimiters. */
 #define ZORVEL_PAREN 0u
@@ -36,6 +42,11 @@ extern "C" {
 
 /* Span index 0 is `Span::call_site()`; every other index names an entry of the caller's table. */
 #define ZORVEL_CALL_SITE 0u
+
+/* Options of zorvel_expand. ANSWER_PLAN: the answer is a plan rather than plain tokens:
+ * TEXT and TREE records stand for the trees they describe, and the other records are tokens
+ * as in a plain answer (an Open and its Close naming each other in the plan). */
+#define ZORVEL_ANSWER_PLAN 0x100u
 
 /* Results of zorvel_expand. */
 #define ZORVEL_OK 0
@@ -64,8 +75,8 @@ uint32_t zorvel_abi_version(void) ZORVEL_NOEXCEPT;
  * every span index of the output. On
  * ZORVEL_OK, `output` describes the answer, owned by `*owner` until zorvel_free. On any other
  * result `output` is empty and `*owner` is null. Never throws, never aborts. */
-int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, ZorvelTokens* output,
-                      void** owner) ZORVEL_NOEXCEPT;
+int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,
+                      ZorvelTokens* output, void** owner) ZORVEL_NOEXCEPT;
 
 void zorvel_free(void* owner) ZORVEL_NOEXCEPT;
 

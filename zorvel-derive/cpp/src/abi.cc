@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "answer.h"
 #include "expand.h"
 #include "token.h"
 
@@ -24,6 +25,9 @@ static_assert(offsetof(Token, partner) == offsetof(ZorvelToken, partner), "partn
 static_assert(static_cast<uint8_t>(TokenKind::Close) == ZORVEL_CLOSE, "kinds agree");
 static_assert(static_cast<uint8_t>(Delim::None) == ZORVEL_NONE, "delimiters agree");
 static_assert(static_cast<uint8_t>(Spacing::Joint) == ZORVEL_JOINT, "spacings agree");
+static_assert(static_cast<uint8_t>(TEXT_RUN) == ZORVEL_TEXT, "plan records agree");
+static_assert(static_cast<uint8_t>(INPUT_TREE) == ZORVEL_TREE, "plan records agree");
+static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 
 // The caller's records before anything trusts them: known kinds, delimiters and spacings,
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
@@ -87,7 +91,7 @@ extern "C" uint32_t zorvel_abi_version(void) noexcept {
 }
 
 extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
-                                 ZorvelTokens* output, void** owner) noexcept {
+                                 uint32_t options, ZorvelTokens* output, void** owner) noexcept {
   try {
     if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
@@ -112,6 +116,14 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
 
     auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item));
     if (!zorvel::valid_output(*answer, span_count)) return ZORVEL_INTERNAL_ERROR;
+    if (options & ZORVEL_ANSWER_PLAN) {
+      auto plan = std::make_unique<zorvel::TokenStream>();
+      if (!zorvel::plan_answer(item, *answer, *plan)) return ZORVEL_INTERNAL_ERROR;
+      if (plan->tokens.size() > UINT32_MAX || plan->text.size() > UINT32_MAX) {
+        return ZORVEL_INTERNAL_ERROR;
+      }
+      answer = std::move(plan);
+    }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer->tokens.data());
     output->token_count = static_cast<uint32_t>(answer->tokens.size());
     output->text = answer->text.data();
