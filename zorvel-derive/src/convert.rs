@@ -4,8 +4,8 @@
 // Open record and a Close record naming each other. The input's token trees stay on this side
 // in a table: a record holds an index into it (its span index), and index 0 is
 // `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
-// tokens as source text, parsed in one call; trees of the input named by index, cloned; and
-// the remaining tokens one by one.
+// tokens as source text, all parsed in one call; trees of the input named by index, cloned;
+// and the remaining tokens one by one.
 use std::fmt::{Display, Write};
 use std::str::FromStr;
 
@@ -175,25 +175,41 @@ impl Level {
     }
 }
 
-/// Builds the answer from the engine's plan. The engine has checked it: the text of a run
-/// reads back as the tokens it stands for, the other records are tokens the compiler can make,
-/// and groups balance. What is left to fail here fails as an error or a panic.
+/// Builds the answer from the engine's plan. The engine has checked it: the text of the runs
+/// reads back as the tokens they stand for, the other records are tokens the compiler can
+/// make, and groups balance. What is left to fail here fails as an error or a panic.
 fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenStream, String> {
     let spelling = |record: &ZorvelToken| {
         let start = record.text as usize;
         text.get(start..start.saturating_add(record.len as usize))
             .ok_or_else(|| "the engine's plan points outside its text".to_string())
     };
+    // The first record holds every run, each in parentheses; each later TEXT record takes the
+    // stream of the next one.
+    let (head, plan) = plan
+        .split_first()
+        .filter(|(head, _)| head.kind == ffi::TEXT)
+        .ok_or_else(|| "the engine's plan has no text record first".to_string())?;
+    let mut runs = match head.len {
+        0 => Vec::new(),
+        _ => {
+            let all = spelling(head)?;
+            let stream = TokenStream::from_str(all)
+                .map_err(|_| format!("the engine's text does not parse: `{all}`"))?;
+            stream.into_iter().collect::<Vec<TokenTree>>()
+        }
+    }
+    .into_iter();
     // For each group being built: its Open record and the trees of its parent so far.
     let mut stack: Vec<(ZorvelToken, Level)> = Vec::new();
     let mut level = Level::default();
     for record in plan {
         let tree = match record.kind {
             ffi::TEXT => {
-                let run = spelling(record)?;
-                let stream = TokenStream::from_str(run)
-                    .map_err(|_| format!("the engine's text does not parse: `{run}`"))?;
-                level.push_stream(stream);
+                let Some(TokenTree::Group(run)) = runs.next() else {
+                    return Err("the engine's plan has more runs than its text".into());
+                };
+                level.push_stream(run.stream());
                 continue;
             }
             ffi::TREE => {

@@ -19,10 +19,12 @@ extern "C" {
 #define ZORVEL_LITERAL 2u
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
-/* Records of a plan (ZORVEL_ANSWER_PLAN) only. TEXT: `text`/`len` hold Rust source text of
- * whole token trees, every one at the call site, which the caller parses as one stream.
- * TREE: the token tree of the input that alone carries span index `span`, which the caller
- * clones; with LOCATED, the clone of that leaf is then located there. */
+/* Records of a plan (ZORVEL_ANSWER_PLAN) only. A plan starts with one TEXT record whose
+ * `text`/`len` hold the Rust source text of all its runs, each in parentheses: whole token
+ * trees at the call site, which the caller parses once. Every later TEXT record stands for
+ * the next of those runs, in order (its `text`/`len` locate it in that text). TREE: the token
+ * tree of the input that alone carries span index `span`, which the caller clones; with
+ * LOCATED, the clone of that leaf is then located there. */
 #define ZORVEL_TEXT 5u
 #define ZORVEL_TREE 6u
 

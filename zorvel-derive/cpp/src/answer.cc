@@ -8,11 +8,33 @@
 
 namespace zorvel {
 
-static bool word_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-static bool word_char(char c) { return word_start(c) || is_ascii_digit(c); }
-static bool non_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// Everything but the three functions of the header: the engine is one translation unit.
+namespace planning {
+
+// Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII.
+enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8 };
+
+struct Classes {
+  uint8_t of[256];
+  constexpr Classes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      const bool digit = c >= '0' && c <= '9';
+      of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
+                                   (c >= 0x80 ? HIGH : 0));
+    }
+    for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
+      of[static_cast<unsigned char>(*p)] |= PUNCT;
+    }
+  }
+  bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
+};
+
+constexpr Classes CLASSES;
+
+static bool word_start(char c) { return CLASSES.is(c, START); }
+static bool word_char(char c) { return CLASSES.is(c, WORD); }
+static bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
 // Words that cannot follow `r#`.
 static bool never_raw(std::string_view w) {
@@ -23,7 +45,7 @@ static bool raw_prefix(std::string_view w) {
   return w.size() > 2 && w[0] == 'r' && w[1] == '#';
 }
 
-bool plain_ident(std::string_view word) {
+static bool plain_ident(std::string_view word) {
   const bool raw = raw_prefix(word);
   if (raw) word.remove_prefix(2);
   if (word.empty() || !word_start(word[0])) return false;
@@ -40,14 +62,14 @@ static bool possible_ident(std::string_view word) {
   if (word == "$crate") return true;
   const bool raw = raw_prefix(word);
   if (raw) word.remove_prefix(2);
-  if (word.empty() || !(word_start(word[0]) || non_ascii(word[0]))) return false;
+  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return false;
   for (char c : word) {
-    if (!(word_char(c) || non_ascii(c))) return false;
+    if (!CLASSES.is(c, WORD | HIGH)) return false;
   }
   return !(raw && never_raw(word));
 }
 
-bool plain_literal(std::string_view text) {
+static bool plain_literal(std::string_view text) {
   const size_t n = text.size();
   if (n == 0) return false;
   if (is_ascii_digit(text[0])) {
@@ -68,13 +90,6 @@ bool plain_literal(std::string_view text) {
   return true;
 }
 
-static bool punct_char(char c) {
-  const std::string_view all = "=<>!~+-*/%^&|@.,;:#$?'";
-  return all.find(c) != std::string_view::npos;
-}
-
-namespace {
-
 constexpr uint32_t SHARED = UINT32_MAX - 1;  // a span that several input trees carry
 
 // Which output trees are copies of input trees: for each output token, the index of the
@@ -88,7 +103,7 @@ struct Copies {
   bool group(uint32_t open, uint32_t close) const { return run[close] >= close - open + 1; }
 };
 
-Copies find_copies(const TokenStream& item, const TokenStream& out) {
+static Copies find_copies(const TokenStream& item, const TokenStream& out) {
   Copies c;
   const uint32_t n = out.size();
   c.of.assign(n, NONE);
@@ -129,7 +144,7 @@ Copies find_copies(const TokenStream& item, const TokenStream& out) {
 }
 
 // Whether each output tree can be written as text (for a group: it and everything in it).
-std::vector<uint8_t> find_text(const TokenStream& out) {
+static std::vector<uint8_t> find_text(const TokenStream& out) {
   const uint32_t n = out.size();
   std::vector<uint8_t> ok(n, 0);
   std::vector<uint8_t> inside;  // for each group entered (from its end): all its trees so far
@@ -169,101 +184,167 @@ std::vector<uint8_t> find_text(const TokenStream& out) {
   return ok;
 }
 
-// Appends the trees `[begin, end)` to a text run, a space before each token unless the one
-// before is joint (so a run starts with a space, and never with a shebang line).
-void write_text(const TokenStream& out, uint32_t begin, uint32_t end, bool& joint,
-                std::string& text) {
-  for (uint32_t i = begin; i < end; ++i) {
-    const Token& t = out.tokens[i];
-    if (!joint) text += ' ';
-    if (t.kind == TokenKind::Open) {
-      text += open_char(t.delim);
-    } else if (t.kind == TokenKind::Close) {
-      text += close_char(t.delim);
-    } else {
-      text.append(out.text, t.text, t.len);
-    }
-    joint = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
-  }
-}
+// Fewer tokens than this cross one by one rather than as a run.
+constexpr uint32_t MIN_RUN = 4;
 
-}  // namespace
+// The plan being written: its records, the text of its runs, and the spellings of its
+// token records, joined by `finish`.
+class Planner {
+ public:
+  // Every token is written once, as a record or into a run, with at most a space more than
+  // its spelling (a delimiter for a group), and a run adds its two parentheses: neither text
+  // outgrows these sizes.
+  Planner(const TokenStream& out, TokenStream& plan) : out_(out), plan_(plan) {
+    runs_.resize(out.text.size() + 4 * static_cast<size_t>(out.size()) + 1);
+    plan_.text.resize(out.text.size() + 1);
+    Token head;
+    head.kind = TEXT_RUN;
+    plan_.tokens.push_back(head);
+  }
+
+  // The text of the runs first, then the spellings of the records.
+  void finish() {
+    const uint32_t shift = run_size_;
+    for (Token& t : plan_.tokens) {
+      if (t.kind == TokenKind::Ident || t.kind == TokenKind::Punct ||
+          t.kind == TokenKind::Literal) {
+        t.text += shift;
+      }
+    }
+    plan_.tokens[0].len = shift;
+    plan_.text.resize(spell_size_);
+    plan_.text.insert(0, runs_.data(), shift);
+  }
+
+  void input_tree(const Token& t) {
+    Token tree;
+    tree.kind = INPUT_TREE;
+    tree.span = t.span;
+    tree.flags = t.kind == TokenKind::Open ? 0 : t.flags;
+    plan_.tokens.push_back(tree);
+  }
+
+  bool in_run() const { return run_ != NONE; }
+
+  // Adds the tree at `i` to the current run, starting one if needed.
+  void text(uint32_t i) {
+    char* p = &runs_[run_size_];
+    if (run_ == NONE) {
+      Token r;
+      r.kind = TEXT_RUN;
+      r.text = run_size_;
+      run_ = plan_.size();
+      run_begin_ = i;
+      joint_ = true;  // no space after the opening parenthesis
+      plan_.tokens.push_back(r);
+      *p++ = '(';
+    }
+    const uint32_t end = out_.tree_end(i);
+    for (uint32_t k = i; k < end; ++k) {
+      const Token& t = out_.tokens[k];
+      if (!joint_) *p++ = ' ';
+      if (t.kind == TokenKind::Open) {
+        *p++ = open_char(t.delim);
+      } else if (t.kind == TokenKind::Close) {
+        *p++ = close_char(t.delim);
+      } else {
+        for (uint32_t c = 0; c < t.len; ++c) *p++ = out_.text[t.text + c];
+      }
+      joint_ = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
+    }
+    run_size_ = static_cast<uint32_t>(p - runs_.data());
+    run_end_ = end;
+  }
+
+  // Ends the current run; a short one is written as records instead.
+  bool end_run() {
+    if (run_ == NONE) return true;
+    const uint32_t run = run_;
+    run_ = NONE;
+    if (run_end_ - run_begin_ >= MIN_RUN) {
+      runs_[run_size_++] = ')';
+      plan_.tokens[run].len = run_size_ - plan_.tokens[run].text;
+      return true;
+    }
+    run_size_ = plan_.tokens[run].text;
+    plan_.tokens.pop_back();
+    for (uint32_t k = run_begin_; k < run_end_; ++k) {
+      if (!record(k)) return false;
+    }
+    return true;
+  }
+
+  // The token at `i` as a record; false if the compiler cannot make it.
+  bool record(uint32_t i) {
+    const Token& t = out_.tokens[i];
+    Token r = t;
+    r.text = r.len = 0;
+    if (t.kind == TokenKind::Close) {
+      r.partner = open_.back();
+      open_.pop_back();
+      plan_.tokens[r.partner].partner = plan_.size();
+      plan_.tokens.push_back(r);
+      return true;
+    }
+    if (t.kind == TokenKind::Open) {
+      open_.push_back(plan_.size());
+      plan_.tokens.push_back(r);
+      return true;
+    }
+    const std::string_view s = out_.spelling(t);
+    if (t.kind == TokenKind::Ident && !possible_ident(s)) return false;
+    if (t.kind == TokenKind::Punct && !punct_char(s[0])) return false;
+    r.text = spell_size_;
+    r.len = t.len;
+    for (char c : s) plan_.text[spell_size_++] = c;
+    plan_.tokens.push_back(r);
+    return true;
+  }
+
+ private:
+  const TokenStream& out_;
+  TokenStream& plan_;
+  std::string runs_;         // the runs, each in parentheses, sized for the worst case
+  uint32_t run_size_ = 0;    // how much of it is written
+  uint32_t spell_size_ = 0;  // how much of plan_.text is written
+  std::vector<uint32_t> open_;  // plan indices of the Open records not yet closed
+  uint32_t run_ = NONE;         // the TEXT_RUN record being written
+  uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
+  bool joint_ = false;          // the last token written to the run is joint
+};
+
+}  // namespace planning
+
+bool plain_ident(std::string_view word) { return planning::plain_ident(word); }
+bool plain_literal(std::string_view text) { return planning::plain_literal(text); }
 
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan) {
-  const Copies copies = find_copies(item, out);
-  const std::vector<uint8_t> text_ok = find_text(out);
+  const planning::Copies copies = planning::find_copies(item, out);
+  const std::vector<uint8_t> text_ok = planning::find_text(out);
   plan = TokenStream();
-  plan.tokens.reserve(out.size() / 4 + 16);
-  plan.text.reserve(out.text.size() + out.size());
-  std::vector<uint32_t> open;
-  uint32_t run = NONE;  // the TEXT_RUN record being written
-  bool joint = false;
-  auto push = [&](Token t) {
-    plan.tokens.push_back(t);
-    return plan.size() - 1;
-  };
-  auto end_run = [&]() {
-    if (run == NONE) return;
-    plan.tokens[run].len = static_cast<uint32_t>(plan.text.size()) - plan.tokens[run].text;
-    run = NONE;
-  };
+  plan.tokens.reserve(out.size() / 2 + 16);
+  planning::Planner planner(out, plan);
   const uint32_t n = out.size();
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
-    const uint32_t end = out.tree_end(i);
     if (t.flags & ~LOCATED) return false;
-    if (t.kind == TokenKind::Close) {
-      end_run();
-      Token close = t;
-      close.partner = open.back();
-      close.text = close.len = 0;
-      open.pop_back();
-      plan.tokens[close.partner].partner = push(close);
+    if (t.kind != TokenKind::Close && text_ok[i]) {
+      planner.text(i);
+      i = out.tree_end(i) - 1;
       continue;
     }
+    if (!planner.end_run()) return false;
     const bool copy = t.kind == TokenKind::Open ? t.flags == 0 && copies.group(i, t.partner)
-                                                : copies.leaf(i);
+                                                : t.kind != TokenKind::Close && copies.leaf(i);
     if (copy) {
-      end_run();
-      Token tree;
-      tree.kind = INPUT_TREE;
-      tree.span = t.span;
-      tree.flags = t.kind == TokenKind::Open ? 0 : t.flags;
-      push(tree);
-      i = end - 1;
-      continue;
+      planner.input_tree(t);
+      i = out.tree_end(i) - 1;
+    } else if (!planner.record(i)) {
+      return false;
     }
-    // A run never starts with `#!` or `---`, which could be read as a shebang line or front
-    // matter: a joint `#` or `-` is not the first token of a run.
-    const bool bad_start = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint &&
-                           (out.text[t.text] == '#' || out.text[t.text] == '-');
-    if (text_ok[i] && (run != NONE || !bad_start)) {
-      if (run == NONE) {
-        Token r;
-        r.kind = TEXT_RUN;
-        r.text = static_cast<uint32_t>(plan.text.size());
-        run = push(r);
-        joint = false;
-      }
-      write_text(out, i, end, joint, plan.text);
-      i = end - 1;
-      continue;
-    }
-    end_run();
-    Token record = t;
-    if (t.kind == TokenKind::Open) {
-      record.text = record.len = 0;
-      open.push_back(push(record));
-      continue;
-    }
-    const std::string_view s = out.spelling(t);
-    if (t.kind == TokenKind::Ident && !possible_ident(s)) return false;
-    if (t.kind == TokenKind::Punct && !punct_char(s[0])) return false;
-    record.text = static_cast<uint32_t>(plan.text.size());
-    plan.text.append(s.data(), s.size());
-    push(record);
   }
-  end_run();
+  if (!planner.end_run()) return false;
+  planner.finish();
   return true;
 }
 

@@ -20,10 +20,12 @@ constexpr TokenKind INPUT_TREE = static_cast<TokenKind>(6);
 ///    LOCATED copy is cloned and then located);
 ///  - a maximal run of whole token trees at the call site, without flags or invisible
 ///    groups, whose spellings the compiler's tokenizer reads back as the same tokens with the
-///    same spacing, becomes one TEXT_RUN record;
+///    same spacing, becomes one TEXT_RUN record (a short run stays records);
 ///  - everything else stays a token record, a group's Open and Close naming each other.
-/// False when a token kept as a record cannot be a compiler token (an identifier, a
-/// punctuation character or a flag that none can be); `plan` is then unspecified.
+/// The first record is a TEXT_RUN holding the text of every run, each in parentheses, so
+/// that the compiler parses them all at once. False when a token kept as a record cannot be
+/// a compiler token (an identifier, a punctuation character or a flag that none can be);
+/// `plan` is then unspecified.
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan);
 
 /// A spelling that the tokenizer reads back as that one identifier: ASCII, `r#` allowed
