@@ -185,7 +185,7 @@ static std::vector<uint8_t> find_text(const TokenStream& out) {
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
-constexpr uint32_t MIN_RUN = 4;
+constexpr uint32_t MIN_RUN = 6;
 
 // The plan being written: its records, the text of its runs, and the spellings of its
 // token records, joined by `finish`.
