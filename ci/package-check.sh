@@ -17,8 +17,9 @@ if [[ "$target" != /* ]]; then
   target="$PWD/$target"
 fi
 rm -f "$target"/package/zorvel-*.crate
-# The crate below builds what was packaged, which verifies it as well.
-cargo package --workspace --allow-dirty --no-verify
+# The crate below builds what was packaged, which verifies it as well. The compile-fail cases
+# are a test-only package, never published.
+cargo package --workspace --exclude zorvel-compile-fail --allow-dirty --no-verify
 
 derive_crate=$(ls "$target"/package/zorvel-derive-*.crate)
 runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)
