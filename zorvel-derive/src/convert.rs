@@ -187,7 +187,7 @@ fn check(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<(), St
                 }
             }
             ffi::LITERAL => {
-                if spelling(text, token).is_none_or(str::is_empty) {
+                if spelling(text, token).map_or(true, str::is_empty) {
                     return bad("an invalid literal");
                 }
             }

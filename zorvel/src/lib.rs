@@ -709,7 +709,7 @@
 //! target-specific forms that `cc` reads (`CXX_<target>`, `HOST_CXX`, ...) work as well. When
 //! no compiler is found, or it cannot compile C++17, the build stops with a message that says
 //! so and what to install. The engine is one translation unit, compiled once per clean build,
-//! like any build dependency. The Rust side needs Rust 1.85 or later.
+//! like any build dependency. The Rust side needs Rust 1.81 or later.
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
 // The derive's own documentation, shown with it here and by editors, summarises the attributes.
