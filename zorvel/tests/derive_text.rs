@@ -44,7 +44,7 @@ fn direction_marks_are_written_escaped() {
         (Direction::FirstStrongIsolate(8), format!("\u{2068}{}", 8)),
         (
             Direction::PopDirectionalIsolate,
-            format!("a\u{2069}b\u{200F}c"),
+            "a\u{2069}b\u{200F}c".to_string(),
         ),
     ];
     for (error, expected) in cases {
