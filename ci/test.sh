@@ -49,6 +49,11 @@ ctest --test-dir build --output-on-failure "${ctest_jobs[@]}"
 echo "== Rust workspace"
 cargo test --workspace
 
+# Alone, so that `zorvel` is built as its dependent asks, without its default `std` feature:
+# the library is `#![no_std]`, and so must be the runtime crate and the derive's output.
+echo "== Rust, a no_std library (zorvel without std)"
+cargo test -p zorvel-library-check
+
 # A target directory of its own: the probe in zorvel/build.rs then turns the provide support
 # on, and the ordinary build above is not rebuilt by switching back and forth.
 echo "== Rust, with the provide API (RUSTC_BOOTSTRAP=1)"
@@ -64,14 +69,15 @@ done
 echo "-- backtrace, with the provide API"
 RUSTC_BOOTSTRAP=1 CARGO_TARGET_DIR="$bootstrap_target" cargo run --quiet -p zorvel --example backtrace
 
-# The two crates on the oldest compiler they declare, where rustup has it installed
-# (`rustup toolchain install 1.81 --profile minimal`): clippy's `incompatible_msrv` checks the
-# library items they use, this the language features too.
+# The two crates, and a no_std library using them, on the oldest compiler they declare, where
+# rustup has it installed (`rustup toolchain install 1.81 --profile minimal`): clippy's
+# `incompatible_msrv` checks the library items they use, this the language features and the
+# compiler's behaviour too.
 msrv=$(sed -nE 's/^rust-version = "([0-9.]+)"$/\1/p' Cargo.toml)
 echo "== Rust $msrv, the oldest supported"
 if command -v rustup >/dev/null && rustup toolchain list | grep -q "^$msrv-"; then
   CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$PWD/target}-msrv" cargo "+$msrv" test --quiet \
-    -p zorvel -p zorvel-derive
+    -p zorvel -p zorvel-derive -p zorvel-library-check
 else
   echo "the toolchain $msrv is not installed: skipped"
 fi
