@@ -37,6 +37,16 @@ if grep -E "^[^/]*/cpp/(tests|tools|fuzz|bench)/" <<<"$listing"; then
   exit 1
 fi
 
+# Each package carries both license texts, the same as the repository's.
+for crate in "$derive_crate" "$runtime_crate"; do
+  for license in LICENSE-MIT LICENSE-APACHE; do
+    if ! tar -xzOf "$crate" "$(basename "$crate" .crate)/$license" 2>/dev/null | cmp -s - "$license"; then
+      echo "error: $(basename "$crate") lacks $license, or its copy differs from ./$license" >&2
+      exit 1
+    fi
+  done
+done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tar -xzf "$derive_crate" -C "$work"

@@ -712,8 +712,7 @@
 //! like any build dependency. The Rust side needs Rust 1.85 or later.
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
-/// Derives `std::error::Error`, and `Display` and `From` as the attributes ask: see the
-/// [crate documentation](crate) for the attributes.
+// The derive's own documentation, shown with it here and by editors, summarises the attributes.
 pub use zorvel_derive::Error;
 
 /// What the generated code calls. Not a public interface: it changes without notice.
