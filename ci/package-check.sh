@@ -18,8 +18,9 @@ if [[ "$target" != /* ]]; then
 fi
 rm -f "$target"/package/zorvel-*.crate
 # The crate below builds what was packaged, which verifies it as well. The compile-fail cases
-# are a test-only package, never published.
-cargo package --workspace --exclude zorvel-compile-fail --allow-dirty --no-verify
+# and the library check are test-only packages, never published.
+cargo package --workspace --exclude zorvel-compile-fail --exclude zorvel-library-check \
+  --allow-dirty --no-verify
 
 derive_crate=$(ls "$target"/package/zorvel-derive-*.crate)
 runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)

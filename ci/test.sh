@@ -49,6 +49,11 @@ ctest --test-dir build --output-on-failure "${ctest_jobs[@]}"
 echo "== Rust workspace"
 cargo test --workspace
 
+# Alone, so that `zorvel` is built as its dependent asks, without its default `std` feature:
+# the library is `#![no_std]`, and so must be the runtime crate and the derive's output.
+echo "== Rust, a no_std library (zorvel without std)"
+cargo test -p zorvel-library-check
+
 # A target directory of its own: the probe in zorvel/build.rs then turns the provide support
 # on, and the ordinary build above is not rebuilt by switching back and forth.
 echo "== Rust, with the provide API (RUSTC_BOOTSTRAP=1)"

@@ -25,4 +25,5 @@
 #include "src/scan_expr.cc"
 #include "src/token.cc"
 #include "src/token_expr.cc"
+#include "src/unicode.cc"
 #include "src/valid.cc"

@@ -206,9 +206,13 @@ const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 /// Words that cannot follow `r#`.
 const NOT_RAW: [&str; 5] = ["_", "self", "super", "Self", "crate"];
 
-/// An identifier as `Ident::new` or `Ident::new_raw` takes it. Non-ASCII characters are left
-/// to the compiler, which knows the Unicode identifier classes.
+/// An identifier as `Ident::new` or `Ident::new_raw` takes it, or `$crate`, which the
+/// compiler hands over for an item written by a `macro_rules!` macro. Non-ASCII characters
+/// are left to the compiler, which knows the Unicode identifier classes.
 fn valid_ident(word: &str) -> bool {
+    if word == "$crate" {
+        return true;
+    }
     let (raw, name) = match word.strip_prefix("r#") {
         Some(name) => (true, name),
         None => (false, word),
@@ -445,6 +449,10 @@ mod tests {
             ("r#crate", false),
             ("r#_", false),
             ("self", true),
+            ("$crate", true),
+            ("r#$crate", false),
+            ("$x", false),
+            ("$", false),
         ];
         for (word, valid) in cases {
             assert_eq!(valid_ident(word), valid, "{word:?}");

@@ -710,6 +710,7 @@
 //! no compiler is found, or it cannot compile C++17, the build stops with a message that says
 //! so and what to install. The engine is one translation unit, compiled once per clean build,
 //! like any build dependency. The Rust side needs Rust 1.85 or later.
+#![cfg_attr(not(feature = "std"), no_std)]
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
 // The derive's own documentation, shown with it here and by editors, summarises the attributes.
@@ -718,9 +719,10 @@ pub use zorvel_derive::Error;
 /// What the generated code calls. Not a public interface: it changes without notice.
 #[doc(hidden)]
 pub mod __private {
-    use std::error::Error;
-    use std::fmt::Display;
-    use std::panic::UnwindSafe;
+    use core::error::Error;
+    use core::fmt::Display;
+    use core::panic::UnwindSafe;
+    #[cfg(feature = "std")]
     use std::path::{self, Path, PathBuf};
 
     /// A source value as `&dyn Error`.
@@ -809,6 +811,7 @@ pub mod __private {
         }
     }
 
+    #[cfg(feature = "std")]
     impl<'a> AsDisplay<'a> for Path {
         type Target = path::Display<'a>;
 
@@ -818,6 +821,7 @@ pub mod __private {
         }
     }
 
+    #[cfg(feature = "std")]
     impl<'a> AsDisplay<'a> for PathBuf {
         type Target = path::Display<'a>;
 
@@ -830,13 +834,13 @@ pub mod __private {
     /// Forwards a request to a source value's `provide`.
     #[cfg(zorvel_nightly)]
     pub trait ZorvelProvide {
-        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>);
+        fn zorvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>);
     }
 
     #[cfg(zorvel_nightly)]
     impl<T: Error + ?Sized> ZorvelProvide for T {
         #[inline]
-        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>) {
+        fn zorvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
             self.provide(request);
         }
     }

@@ -74,7 +74,7 @@ TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   render_error(error, out);
 
   impl_header(out, ts, g);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, ident, g);
   out.source("where");
   const syntax::WhereClause& w = g.where_clause;
@@ -195,7 +195,7 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
 
 TokenStream source_trait_tokens(bool with_static) {
   TokenBuilder b;
-  b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");
+  b.source(with_static ? "::core::error::Error + 'static" : "::core::error::Error");
   return b.finish();
 }
 
@@ -215,7 +215,7 @@ void insert_self_bounds(InferredBounds& bounds) {
 
 void source_method_open(TokenBuilder& out) {
   out.source(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {"
       " use zorvel::__private::AsDynError as _;");
 }
 

@@ -24,7 +24,7 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
     out.close();
     out.source("=>");
     out.set_span(v.attrs.transparent->span);
-    out.source("std::error::Error::source(transparent.as_dyn_error())");
+    out.source("::core::error::Error::source(transparent.as_dyn_error())");
     out.set_span(CALL_SITE);
     out.source(",");
     return;
@@ -122,7 +122,7 @@ TokenStream impl_enum(Enum e) {
 
   TokenBuilder out;
   impl_header(out, ts, *e.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);
   error_bounds.augment_where_clause(ts, *e.generics, out);
   out.open(Delim::Brace, CALL_SITE);

@@ -39,7 +39,7 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
-/// `std::error::Error` or `std::error::Error + 'static`.
+/// `::core::error::Error` or `::core::error::Error + 'static`.
 TokenStream source_trait_tokens(bool with_static);
 TokenStream trait_tokens(Trait t);
 /// `Self: ::core::fmt::Debug + ::core::fmt::Display`.

@@ -5,7 +5,7 @@
 
 namespace zorvel {
 
-// `std::error::Error::source(self.⟨member⟩.as_dyn_error())` or
+// `::core::error::Error::source(self.⟨member⟩.as_dyn_error())` or
 // `::core::option::Option::Some(self.⟨member⟩⟨.as_ref()?⟩.as_dyn_error())`.
 static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& bounds) {
   if (s.attrs.transparent) {
@@ -13,7 +13,7 @@ static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& boun
     const TokenStream& ts = *only.ts;
     if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
     out.set_span(s.attrs.transparent->span);
-    out.source("std::error::Error::source(self.");
+    out.source("::core::error::Error::source(self.");
     only.member.write_tokens(out);
     out.source(".as_dyn_error())");
     out.set_span(CALL_SITE);
@@ -89,7 +89,7 @@ TokenStream impl_struct(Struct s) {
 
   TokenBuilder out;
   impl_header(out, ts, *s.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);
   error_bounds.augment_where_clause(ts, *s.generics, out);
   out.open(Delim::Brace, CALL_SITE);
