@@ -370,12 +370,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl std::error::Error for OpenFailed {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//! impl ::core::error::Error for OpenFailed {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.source.as_dyn_error())
 //!     }
-//!     fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) {
+//!     fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
 //!         use zorvel::__private::ZorvelProvide as _;
 //!         self.source.zorvel_provide(request);
 //!         request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);
@@ -421,6 +421,41 @@
 //! let other: Box<dyn std::error::Error + Send + Sync> = "the socket is closed".into();
 //! let error = StoreError::from(Repr::from(other));
 //! assert_eq!(error.to_string(), "the socket is closed");
+//! ```
+//!
+//! A transparent error forwards `Display` and `source` only: it hands out no backtrace, not
+//! even one that the wrapped error holds, since forwarding `provide` needs the unstable
+//! `error_generic_member_access` ([Backtraces](#backtraces)) and would then be needed by every
+//! transparent error. Mark the field `#[backtrace]` to forward `provide` to it as well:
+//!
+//! ```
+//! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
+//! # #[cfg(zorvel_nightly)]
+//! # mod nightly {
+//! use std::backtrace::Backtrace;
+//! use std::error::request_ref;
+//!
+//! use zorvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("the index is corrupt")]
+//! pub struct Corrupt {
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct StoreError(#[backtrace] Corrupt);
+//!
+//! # pub fn main() {
+//! let error = StoreError(Corrupt { backtrace: Backtrace::force_capture() });
+//! assert!(std::ptr::eq(request_ref::<Backtrace>(&error).unwrap(), &error.0.backtrace));
+//! # }
+//! # }
+//! # fn main() {
+//! # #[cfg(zorvel_nightly)]
+//! # nightly::main();
+//! # }
 //! ```
 //!
 //! # Generic error types
@@ -470,12 +505,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl<E> std::error::Error for Retry<E>
+//! impl<E> ::core::error::Error for Retry<E>
 //! where
-//!     E: std::error::Error + 'static,
+//!     E: ::core::error::Error + 'static,
 //!     Self: ::core::fmt::Debug + ::core::fmt::Display,
 //! {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.0.as_dyn_error())
 //!     }
@@ -646,6 +681,30 @@
 //! #[error(message = "cannot start")]
 //! pub struct Start;
 //! ```
+//!
+//! # Depending on `zorvel`
+//!
+//! The code the derive writes names this crate, as `zorvel`: it imports the traits it calls
+//! from `zorvel::__private`, and a derive cannot learn under what name the crate it runs for
+//! knows `zorvel`. The derive therefore works where `zorvel` is a dependency of that name. With
+//! a renamed dependency (`errors = { package = "zorvel", version = "0.1" }`), write
+//! `extern crate errors as zorvel;` at the root of the crate; a crate that reaches the derive
+//! through another crate that re-exports it needs `zorvel` as a direct dependency too (of the
+//! same version, so that cargo builds it once). Otherwise the compiler stops at the derive with
+//! ``cannot find module or crate `zorvel` ``.
+//!
+//! The code the derive writes uses `core` only (`::core::error::Error`, in `core` since Rust
+//! 1.81), so it works in a `#![no_std]` crate. What this crate needs the standard library for
+//! is its `std` feature, on by default: a field of type `Path` or `PathBuf` written as `{path}`
+//! in a message is shown through its `display()`. A `#![no_std]` crate turns the feature off,
+//! so that `zorvel` does not bring in `std` either:
+//!
+//! ```toml
+//! [dependencies]
+//! zorvel = { version = "0.1", default-features = false }
+//! ```
+//!
+//! Backtraces are `std::backtrace::Backtrace`, so a type with one needs `std` in any case.
 //!
 //! # When something goes wrong
 //!
