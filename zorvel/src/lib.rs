@@ -80,7 +80,9 @@
 //! A field of type [`Path`](std::path::Path) or [`PathBuf`](std::path::PathBuf) written as
 //! `{path}` is shown through its `display()`, since paths have no `Display` of their own. A name
 //! in braces that is no field is looked up where the message is formatted, as `format!` does:
-//! a constant, for example. `{{` and `}}` write a brace.
+//! a constant, for example. `{{` and `}}` write a brace. Field names are written as Rust
+//! writes them: `{größe}` for a field `größe`, and `{type}` for a field declared as `r#type`
+//! (or `{r#type}`).
 //!
 //! ```
 //! use std::path::PathBuf;
@@ -321,13 +323,16 @@
 //! always.
 //!
 //! `provide` and `Request` are not stable yet (the library feature
-//! `error_generic_member_access`). A type with a backtrace therefore needs a nightly compiler
-//! and `#![feature(error_generic_member_access)]` at the root of the crate that derives; a
-//! stable compiler accepts that when `RUSTC_BOOTSTRAP=1` is set in the environment, which is
-//! how this crate tests it. Without them the compiler stops at the derive with E0658, `` use of
-//! unstable library feature `error_generic_member_access` ``. The build script of `zorvel` checks
-//! whether the compiler offers the feature and, where it does, turns on the support that
-//! forwards requests to sources. Types without a backtrace need none of this.
+//! `error_generic_member_access`), so the derive writes `provide` only where the compiler
+//! offers them: a nightly compiler, or a stable one with `RUSTC_BOOTSTRAP=1` in the
+//! environment, which is how this crate tests it. The build scripts of `zorvel-derive` and
+//! `zorvel` ask the compiler, each for its side. There the crate that derives needs
+//! `#![feature(error_generic_member_access)]` at its root for a type with a backtrace
+//! (without it the compiler stops at the derive with E0658, `` use of unstable library feature
+//! `error_generic_member_access` ``). Everywhere else a type with a backtrace field compiles
+//! as it is and `From` still captures its backtrace, but no `provide` method hands it out:
+//! `zorvel-expand --no-provide` shows what is written then. Types without a backtrace are
+//! the same everywhere.
 //!
 //! ```
 //! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
@@ -370,12 +375,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl std::error::Error for OpenFailed {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//! impl ::core::error::Error for OpenFailed {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.source.as_dyn_error())
 //!     }
-//!     fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) {
+//!     fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
 //!         use zorvel::__private::ZorvelProvide as _;
 //!         self.source.zorvel_provide(request);
 //!         request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);
@@ -398,7 +403,10 @@
 //!
 //! `#[error(transparent)]` forwards both `Display` and `source` to the one field, adding no
 //! message of its own. It suits an error that wraps another without more to say: a public
-//! error type that keeps its representation private, or a catch-all variant.
+//! error type that keeps its representation private, or a catch-all variant. With
+//! `#[backtrace]` on that field, `provide` hands every request to it, as for a `#[source]
+//! #[backtrace]` field, so the wrapped error's backtrace is found through the wrapper; without
+//! the attribute a transparent error provides nothing.
 //!
 //! ```
 //! use zorvel::Error;
@@ -470,12 +478,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl<E> std::error::Error for Retry<E>
+//! impl<E> ::core::error::Error for Retry<E>
 //! where
-//!     E: std::error::Error + 'static,
+//!     E: ::core::error::Error + 'static,
 //!     Self: ::core::fmt::Debug + ::core::fmt::Display,
 //! {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.0.as_dyn_error())
 //!     }
@@ -504,6 +512,19 @@
 //! `Retry<Box<dyn std::error::Error + Send + Sync>>`, since that box does not implement
 //! `Error` itself (it only derefs to an error); a field of the boxed type written in the struct
 //! is a source like any other.
+//!
+//! # `no_std`
+//!
+//! The derive writes only paths into `core` (`::core::error::Error`, which `std::error::Error`
+//! re-exports, and `::core::fmt`), so it serves `#![no_std]` crates too: depend on `zorvel`
+//! with `default-features = false`. The default feature `std` is needed only for fields of type
+//! `Path` and `PathBuf` shown as `{path}`; a `Backtrace` field needs `std` in the crate that
+//! holds it, as it would without the derive.
+//!
+//! ```toml
+//! [dependencies]
+//! zorvel = { version = "0.1", default-features = false }
+//! ```
 //!
 //! # What is rejected
 //!

@@ -187,7 +187,7 @@ static void check_abi(const TokenStream& item, uint32_t span_count, const TokenS
                         static_cast<uint32_t>(item.text.size())};
   ZorvelTokens out{};
   void* owner = nullptr;
-  const int32_t rc = zorvel_expand(&in, span_count, &out, &owner);
+  const int32_t rc = zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner);
   if (rc != ZORVEL_OK) fail("zorvel_expand refused a well-formed input", std::to_string(rc));
   TokenStream got;
   got.text.assign(out.text, out.text_len);

@@ -73,7 +73,7 @@ TEST(Abi, AnswersWithTheEnginesOutput) {
     ZorvelTokens input = in.view();
     ZorvelTokens output{};
     void* owner = nullptr;
-    ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, in.span_count, &output, &owner));
+    ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
     ASSERT_NE(nullptr, owner);
     TokenStream answer = stream_of(output);
     EXPECT_TRUE(well_formed(answer));
@@ -153,7 +153,7 @@ TEST(Abi, RefusesMalformedInput) {
     ZorvelTokens input = in.view();
     ZorvelTokens output{};
     void* owner = &output;  // must be cleared
-    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, &output, &owner));
+    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
     EXPECT_EQ(nullptr, owner);
     EXPECT_EQ(nullptr, output.tokens);
     EXPECT_EQ(0u, output.token_count);
@@ -165,15 +165,15 @@ TEST(Abi, RefusesMissingBuffers) {
   ZorvelTokens input = in.view();
   ZorvelTokens output{};
   void* owner = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(nullptr, in.span_count, &output, &owner));
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, nullptr, &owner));
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, &output, nullptr));
+  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(nullptr, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, nullptr, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, &output, nullptr));
   ZorvelTokens no_tokens = input;
   no_tokens.tokens = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_tokens, in.span_count, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_tokens, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
   ZorvelTokens no_text = input;
   no_text.text = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_text, in.span_count, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_text, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
 }
 
 }  // namespace

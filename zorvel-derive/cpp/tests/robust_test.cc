@@ -282,7 +282,7 @@ TEST(Robust, MalformedRecordsAreRefusedAtTheAbi) {
                              in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
     ZorvelTokens output{};
     void* owner = reinterpret_cast<void*>(1);
-    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, span_count, &output, &owner));
+    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
     EXPECT_EQ(nullptr, owner);
     EXPECT_EQ(0u, output.token_count);
   }
@@ -292,12 +292,12 @@ TEST(Robust, MalformedRecordsAreRefusedAtTheAbi) {
                            in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
   ZorvelTokens output{};
   void* owner = nullptr;
-  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, spans, &output, &owner));
+  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, spans, ZORVEL_OPTION_PROVIDE, &output, &owner));
   EXPECT_GT(output.token_count, 0u);
   zorvel_free(owner);
   // An empty item with only the call site is answered with a compile error.
   const ZorvelTokens empty{nullptr, 0, nullptr, 0};
-  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&empty, 1, &output, &owner));
+  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&empty, 1, ZORVEL_OPTION_PROVIDE, &output, &owner));
   EXPECT_GT(output.token_count, 0u);
   zorvel_free(owner);
 }

@@ -1,6 +1,9 @@
 // zorvel-expand: shows what the derive generates for the error types of a Rust source file.
 //
-//   zorvel-expand [--raw] FILE.rs     (`-` reads standard input)
+//   zorvel-expand [--raw] [--no-provide] FILE.rs     (`-` reads standard input)
+//
+// The expansions are those for a compiler that offers the provide API (nightly, or
+// RUSTC_BOOTSTRAP=1); --no-provide shows those for any other, without `provide` methods.
 //
 // Every struct, enum or union that carries `Error` in a `#[derive(...)]` (at top level or in
 // inline `mod` blocks) is handed to the engine as the compiler would hand it: with that one
@@ -341,17 +344,21 @@ static bool read_all(std::FILE* f, std::string& out) {
 }
 
 static int usage() {
-  std::fputs("usage: zorvel-expand [--raw] FILE.rs   (`-` reads standard input)\n", stderr);
+  std::fputs("usage: zorvel-expand [--raw] [--no-provide] FILE.rs   (`-` reads standard input)\n",
+             stderr);
   return 2;
 }
 
 static int run(int argc, char** argv) {
   bool raw = false;
+  ExpandOptions options;
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     if (arg == "--raw") {
       raw = true;
+    } else if (arg == "--no-provide") {
+      options.provide = false;
     } else if (arg == "-h" || arg == "--help") {
       usage();
       return 0;
@@ -382,7 +389,7 @@ static int run(int argc, char** argv) {
 
   bool rejected = false;
   for (const Item& item : find_items(lexed)) {
-    const TokenStream out = derive_error(item_tokens(lexed.tokens, item));
+    const TokenStream out = derive_error(item_tokens(lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);
       rejected = true;
