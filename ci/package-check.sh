@@ -17,10 +17,9 @@ if [[ "$target" != /* ]]; then
   target="$PWD/$target"
 fi
 rm -f "$target"/package/zorvel-*.crate
-# The crate below builds what was packaged, which verifies it as well. The compile-fail cases
-# and the library check are test-only packages, never published.
-cargo package --workspace --exclude zorvel-compile-fail --exclude zorvel-library-check \
-  --allow-dirty --no-verify
+# The crate below builds what was packaged, which verifies it as well. The other packages of
+# the workspace are not published.
+cargo package -p zorvel -p zorvel-derive --allow-dirty --no-verify
 
 derive_crate=$(ls "$target"/package/zorvel-derive-*.crate)
 runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)

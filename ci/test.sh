@@ -79,6 +79,19 @@ done
 echo "-- backtrace, with the provide API"
 RUSTC_BOOTSTRAP=1 CARGO_TARGET_DIR="$bootstrap_target" cargo run --quiet -p zorvel --example backtrace
 
+# The two crates, a no_std library using them and the expansion tool on the oldest compiler
+# they declare, where rustup has it installed (`rustup toolchain install 1.81 --profile
+# minimal`): clippy's `incompatible_msrv` checks the library items they use, this the language
+# features and the compiler's behaviour too.
+msrv=$(sed -nE 's/^rust-version = "([0-9.]+)"$/\1/p' Cargo.toml)
+echo "== Rust $msrv, the oldest supported"
+if command -v rustup >/dev/null && rustup toolchain list | grep -q "^$msrv-"; then
+  CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$PWD/target}-msrv" cargo "+$msrv" test --quiet \
+    -p zorvel -p zorvel-derive -p zorvel-library-check -p zorvel-expand
+else
+  echo "the toolchain $msrv is not installed: skipped"
+fi
+
 echo "== Documentation and lints"
 RUSTDOCFLAGS=-Dwarnings cargo doc --workspace --no-deps
 # Toolchains installed without these components still run everything else.

@@ -403,10 +403,7 @@
 //!
 //! `#[error(transparent)]` forwards both `Display` and `source` to the one field, adding no
 //! message of its own. It suits an error that wraps another without more to say: a public
-//! error type that keeps its representation private, or a catch-all variant. With
-//! `#[backtrace]` on that field, `provide` hands every request to it, as for a `#[source]
-//! #[backtrace]` field, so the wrapped error's backtrace is found through the wrapper; without
-//! the attribute a transparent error provides nothing.
+//! error type that keeps its representation private, or a catch-all variant.
 //!
 //! ```
 //! use zorvel::Error;
@@ -429,6 +426,41 @@
 //! let other: Box<dyn std::error::Error + Send + Sync> = "the socket is closed".into();
 //! let error = StoreError::from(Repr::from(other));
 //! assert_eq!(error.to_string(), "the socket is closed");
+//! ```
+//!
+//! A transparent error forwards `Display` and `source` only: it hands out no backtrace, not
+//! even one that the wrapped error holds, since forwarding `provide` needs the unstable
+//! `error_generic_member_access` ([Backtraces](#backtraces)) and would then be needed by every
+//! transparent error. Mark the field `#[backtrace]` to forward `provide` to it as well:
+//!
+//! ```
+//! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
+//! # #[cfg(zorvel_nightly)]
+//! # mod nightly {
+//! use std::backtrace::Backtrace;
+//! use std::error::request_ref;
+//!
+//! use zorvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("the index is corrupt")]
+//! pub struct Corrupt {
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct StoreError(#[backtrace] Corrupt);
+//!
+//! # pub fn main() {
+//! let error = StoreError(Corrupt { backtrace: Backtrace::force_capture() });
+//! assert!(std::ptr::eq(request_ref::<Backtrace>(&error).unwrap(), &error.0.backtrace));
+//! # }
+//! # }
+//! # fn main() {
+//! # #[cfg(zorvel_nightly)]
+//! # nightly::main();
+//! # }
 //! ```
 //!
 //! # Generic error types
@@ -512,19 +544,6 @@
 //! `Retry<Box<dyn std::error::Error + Send + Sync>>`, since that box does not implement
 //! `Error` itself (it only derefs to an error); a field of the boxed type written in the struct
 //! is a source like any other.
-//!
-//! # `no_std`
-//!
-//! The derive writes only paths into `core` (`::core::error::Error`, which `std::error::Error`
-//! re-exports, and `::core::fmt`), so it serves `#![no_std]` crates too: depend on `zorvel`
-//! with `default-features = false`. The default feature `std` is needed only for fields of type
-//! `Path` and `PathBuf` shown as `{path}`; a `Backtrace` field needs `std` in the crate that
-//! holds it, as it would without the derive.
-//!
-//! ```toml
-//! [dependencies]
-//! zorvel = { version = "0.1", default-features = false }
-//! ```
 //!
 //! # What is rejected
 //!
@@ -668,6 +687,30 @@
 //! pub struct Start;
 //! ```
 //!
+//! # Depending on `zorvel`
+//!
+//! The code the derive writes names this crate, as `zorvel`: it imports the traits it calls
+//! from `zorvel::__private`, and a derive cannot learn under what name the crate it runs for
+//! knows `zorvel`. The derive therefore works where `zorvel` is a dependency of that name. With
+//! a renamed dependency (`errors = { package = "zorvel", version = "0.1" }`), write
+//! `extern crate errors as zorvel;` at the root of the crate; a crate that reaches the derive
+//! through another crate that re-exports it needs `zorvel` as a direct dependency too (of the
+//! same version, so that cargo builds it once). Otherwise the compiler stops at the derive with
+//! ``cannot find module or crate `zorvel` ``.
+//!
+//! The code the derive writes uses `core` only (`::core::error::Error`, in `core` since Rust
+//! 1.81), so it works in a `#![no_std]` crate. What this crate needs the standard library for
+//! is its `std` feature, on by default: a field of type `Path` or `PathBuf` written as `{path}`
+//! in a message is shown through its `display()`. A `#![no_std]` crate turns the feature off,
+//! so that `zorvel` does not bring in `std` either:
+//!
+//! ```toml
+//! [dependencies]
+//! zorvel = { version = "0.1", default-features = false }
+//! ```
+//!
+//! Backtraces are `std::backtrace::Backtrace`, so a type with one needs `std` in any case.
+//!
 //! # When something goes wrong
 //!
 //! ## Seeing what the derive writes
@@ -730,7 +773,7 @@
 //! target-specific forms that `cc` reads (`CXX_<target>`, `HOST_CXX`, ...) work as well. When
 //! no compiler is found, or it cannot compile C++17, the build stops with a message that says
 //! so and what to install. The engine is one translation unit, compiled once per clean build,
-//! like any build dependency. The Rust side needs Rust 1.85 or later.
+//! like any build dependency. The Rust side needs Rust 1.81 or later.
 #![cfg_attr(not(feature = "std"), no_std)]
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
