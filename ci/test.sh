@@ -41,8 +41,18 @@ if [[ -n "${CARGO_TARGET_DIR:-}" && "$CARGO_TARGET_DIR" != /* ]]; then
   export CARGO_TARGET_DIR="$PWD/$CARGO_TARGET_DIR"
 fi
 
+for tool in cmake ninja; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "error: $tool is not installed; the engine's tests need CMake, Ninja and GoogleTest" \
+      "(on Debian and Ubuntu: apt-get install cmake ninja-build libgtest-dev)" >&2
+    exit 1
+  fi
+done
+
 echo "== C++ engine: unit tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ZORVEL_TESTS=ON even where an earlier configuration turned the unit tests off: without
+# GoogleTest the configuration fails and says what to install.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEL_TESTS=ON
 ninja -C build "${ninja_jobs[@]}"
 ctest --test-dir build --output-on-failure "${ctest_jobs[@]}"
 

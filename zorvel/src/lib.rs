@@ -80,7 +80,9 @@
 //! A field of type [`Path`](std::path::Path) or [`PathBuf`](std::path::PathBuf) written as
 //! `{path}` is shown through its `display()`, since paths have no `Display` of their own. A name
 //! in braces that is no field is looked up where the message is formatted, as `format!` does:
-//! a constant, for example. `{{` and `}}` write a brace.
+//! a constant, for example. `{{` and `}}` write a brace. Field names are written as Rust
+//! writes them: `{größe}` for a field `größe`, and `{type}` for a field declared as `r#type`
+//! (or `{r#type}`).
 //!
 //! ```
 //! use std::path::PathBuf;
@@ -321,13 +323,16 @@
 //! always.
 //!
 //! `provide` and `Request` are not stable yet (the library feature
-//! `error_generic_member_access`). A type with a backtrace therefore needs a nightly compiler
-//! and `#![feature(error_generic_member_access)]` at the root of the crate that derives; a
-//! stable compiler accepts that when `RUSTC_BOOTSTRAP=1` is set in the environment, which is
-//! how this crate tests it. Without them the compiler stops at the derive with E0658, `` use of
-//! unstable library feature `error_generic_member_access` ``. The build script of `zorvel` checks
-//! whether the compiler offers the feature and, where it does, turns on the support that
-//! forwards requests to sources. Types without a backtrace need none of this.
+//! `error_generic_member_access`), so the derive writes `provide` only where the compiler
+//! offers them: a nightly compiler, or a stable one with `RUSTC_BOOTSTRAP=1` in the
+//! environment, which is how this crate tests it. The build scripts of `zorvel-derive` and
+//! `zorvel` ask the compiler, each for its side. There the crate that derives needs
+//! `#![feature(error_generic_member_access)]` at its root for a type with a backtrace
+//! (without it the compiler stops at the derive with E0658, `` use of unstable library feature
+//! `error_generic_member_access` ``). Everywhere else a type with a backtrace field compiles
+//! as it is and `From` still captures its backtrace, but no `provide` method hands it out:
+//! `zorvel-expand --no-provide` shows what is written then. Types without a backtrace are
+//! the same everywhere.
 //!
 //! ```
 //! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]

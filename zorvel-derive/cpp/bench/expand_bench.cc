@@ -289,13 +289,13 @@ void run_abi(benchmark::State& state, const std::string& src) {
   ZorvelTokens out{};
   void* owner = nullptr;
   HeapUse heap = measure_heap([&] {
-    if (zorvel_expand(&in, span_count, &out, &owner) != ZORVEL_OK) std::abort();
+    if (zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner) != ZORVEL_OK) std::abort();
   });
   const uint32_t out_tokens = out.token_count;
   heap.answer = 20ull * out.token_count + out.text_len;  // at least what the answer holds
   zorvel_free(owner);
   for (auto _ : state) {
-    if (zorvel_expand(&in, span_count, &out, &owner) != ZORVEL_OK) {
+    if (zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner) != ZORVEL_OK) {
       state.SkipWithError("zorvel_expand failed");
       break;
     }

@@ -87,12 +87,15 @@ extern "C" uint32_t zorvel_abi_version(void) noexcept {
 }
 
 extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
-                                 ZorvelTokens* output, void** owner) noexcept {
+                                 uint32_t options, ZorvelTokens* output, void** owner) noexcept {
   try {
     if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr || !zorvel::valid_input(*input, span_count)) return ZORVEL_BAD_INPUT;
+    if ((options & ~ZORVEL_OPTION_PROVIDE) != 0) return ZORVEL_BAD_INPUT;
+    zorvel::ExpandOptions expand_options;
+    expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
     zorvel::TokenStream item;
     item.tokens.reserve(input->token_count);
@@ -110,7 +113,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     }
     item.text.assign(input->text_len > 0 ? input->text : "", input->text_len);
 
-    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item));
+    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item, expand_options));
     if (!zorvel::valid_output(*answer, span_count)) return ZORVEL_INTERNAL_ERROR;
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer->tokens.data());
     output->token_count = static_cast<uint32_t>(answer->tokens.size());

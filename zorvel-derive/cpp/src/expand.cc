@@ -23,7 +23,7 @@ static Status check_group_depth(const TokenStream& item) {
   return ok();
 }
 
-TokenStream derive_error(const TokenStream& item) {
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
   Status shallow = check_group_depth(item);
   Result<syntax::DeriveInput> input =
       shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
@@ -32,24 +32,24 @@ TokenStream derive_error(const TokenStream& item) {
     render_error(input.error(), out);
     return out.finish();
   }
-  return derive(input.value());
+  return derive(input.value(), options);
 }
 
-TokenStream derive(const syntax::DeriveInput& input) {
-  Result<TokenStream> expanded = try_expand(input);
+TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
+  Result<TokenStream> expanded = try_expand(input, options);
   if (expanded) return std::move(expanded.value());
   return fallback(input, std::move(expanded.error()));
 }
 
-Result<TokenStream> try_expand(const syntax::DeriveInput& input) {
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options) {
   Result<Input> model = Input::from_tree(input);
   if (!model) return model.error();
   Status valid = validate(*input.tokens, model.value());
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(std::move(m.struct_));
-    case InputKind::Enum: return impl_enum(std::move(m.enum_));
+    case InputKind::Struct: return impl_struct(std::move(m.struct_), options);
+    case InputKind::Enum: return impl_enum(std::move(m.enum_), options);
   }
   return TokenStream();
 }

@@ -106,7 +106,7 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("} } }");
 }
 
-TokenStream impl_enum(Enum e) {
+TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
   InferredBounds error_bounds;
   TokenBuilder items;
@@ -116,7 +116,7 @@ TokenStream impl_enum(Enum e) {
     for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
     items.source("} }");
   }
-  if (enum_has_backtrace(e)) provide_enum(items, e);
+  if (options.provide && enum_has_backtrace(e)) provide_enum(items, e);
 
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 

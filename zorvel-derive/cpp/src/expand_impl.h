@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "ast.h"
+#include "expand.h"
 #include "generics.h"
 #include "quote.h"
 
 namespace zorvel {
 
-TokenStream impl_struct(Struct s);
-TokenStream impl_enum(Enum e);
+TokenStream impl_struct(Struct s, const ExpandOptions& options);
+TokenStream impl_enum(Enum e, const ExpandOptions& options);
 
 /// `#[allow(unused_qualifications)] #[automatically_derived] impl ⟨impl generics⟩`
 void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g);

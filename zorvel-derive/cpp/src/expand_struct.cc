@@ -73,7 +73,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source("} }");
 }
 
-TokenStream impl_struct(Struct s) {
+TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   const TokenStream& ts = *s.ts;
   InferredBounds error_bounds;
   TokenBuilder items;
@@ -83,7 +83,8 @@ TokenStream impl_struct(Struct s) {
     items.copy(body.finish());
     items.source("}");
   }
-  if (const Field* backtrace = backtrace_field(s.fields)) provide_struct(items, s, *backtrace);
+  const Field* backtrace = backtrace_field(s.fields);
+  if (backtrace && options.provide) provide_struct(items, s, *backtrace);
 
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 

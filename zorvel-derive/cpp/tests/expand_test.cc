@@ -198,6 +198,13 @@ TEST(Expand, Backtraces) {
       {"enum V { A(#[from] #[backtrace] E) }",
        "#[allow(deprecated)] match self { V::A {0: source, ..} => { use "
        "zorvel::__private::ZorvelProvide as _; source.zorvel_provide(request); } }"},
+      // A transparent field is the source: `#[backtrace]` on it hands it the request.
+      {"#[error(transparent)] struct S(#[backtrace] E);",
+       "use zorvel::__private::ZorvelProvide as _; self.0.zorvel_provide(request);"},
+      {"enum V { #[error(transparent)] A(#[backtrace] E), #[error(\"b\")] B }",
+       "#[allow(deprecated)] match self { V::A {0: source, ..} => { use "
+       "zorvel::__private::ZorvelProvide as _; source.zorvel_provide(request); } V::B {..} => {} "
+       "}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -208,6 +215,50 @@ TEST(Expand, Backtraces) {
         c.provide + "}");
     EXPECT_NE(out.find(want), std::string::npos) << out;
   }
+}
+
+// Shapes that get no `provide` method: no backtrace field (a type of the user's own named
+// `Backtrace`, a transparent field without the attribute), or a compiler without the API.
+TEST(Expand, NoProvide) {
+  struct Case {
+    const char* input;
+    bool provide_api;
+  } cases[] = {
+      {"struct S { trace: Backtrace<u8> }", true},
+      {"struct S(Backtrace<u8>, my::Backtrace<T>);", true},
+      {"#[error(transparent)] struct S(E);", true},
+      {"enum V { #[error(transparent)] A(E) }", true},
+      {"struct S { backtrace: Backtrace }", false},
+      {"enum V { A(#[from] #[backtrace] E), B { backtrace: Backtrace } }", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ExpandOptions options;
+    options.provide = c.provide_api;
+    const std::string out = loose(derive_error(lex_ok(c.input).tokens, options));
+    EXPECT_EQ(out.find("provide"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error for"), std::string::npos) << out;
+  }
+  // Without the API the backtrace is still captured.
+  ExpandOptions without;
+  without.provide = false;
+  const std::string out = loose(
+      derive_error(lex_ok("#[error(\"x\")] struct S { #[from] source: E, trace: Backtrace }").tokens,
+                   without));
+  EXPECT_NE(out.find(expected_text("trace: ::core::convert::From::from(std::backtrace::Backtrace::"
+                                   "capture())")),
+            std::string::npos)
+      << out;
+}
+
+// Arguments without any placeholder still go to `write!`, whose checking reports them unused;
+// `write_str` would drop them silently.
+TEST(Expand, ArgumentsWithoutPlaceholders) {
+  const std::string out = expand_text("#[error(\"static text\", .code)] struct S { code: u8 }");
+  EXPECT_NE(out.find(expected_text("::core::write!(__formatter, \"static text\", code)")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("write_str"), std::string::npos) << out;
 }
 
 TEST(Expand, FromWithBacktrace) {

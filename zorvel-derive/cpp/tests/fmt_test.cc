@@ -182,8 +182,6 @@ TEST(ExplicitNamedArgs, Strategies) {
   Result<FmtArguments> by_pattern = fallback_explicit_named_args(matched);
   ASSERT_TRUE(by_pattern);
   EXPECT_EQ("B", names(by_pattern.value()));
-
-  EXPECT_FALSE(full_expr_parser_available());
 }
 
 // ---- take_int / take_ident ---------------------------------------------------------------

@@ -1,6 +1,9 @@
 // zorvel-expand: shows what the derive generates for the error types of a Rust source file.
 //
-//   zorvel-expand [--raw | --spans] FILE.rs     (`-` reads standard input)
+//   zorvel-expand [--raw | --spans] [--no-provide] FILE.rs     (`-` reads standard input)
+//
+// The expansions are those for a compiler that offers the provide API (nightly, or
+// RUSTC_BOOTSTRAP=1); --no-provide shows those for any other, without `provide` methods.
 //
 // Every struct, enum or union that carries `Error` in a `#[derive(...)]` (at top level or in
 // inline `mod` blocks) is handed to the engine as the compiler would hand it: with that one
@@ -345,7 +348,7 @@ static bool read_all(std::FILE* f, std::string& out) {
 }
 
 static const char USAGE[] =
-    "usage: zorvel-expand [--raw | --spans] FILE.rs   (`-` reads standard input)\n"
+    "usage: zorvel-expand [--raw | --spans] [--no-provide] FILE.rs   (`-` reads standard input)\n"
     "\n"
     "Prints what `#[derive(Error)]` generates for each error type of FILE.rs, and the\n"
     "derive's compile errors on standard error.\n"
@@ -357,6 +360,9 @@ static const char USAGE[] =
     "  --spans    one token a line, with where its span points: LINE:COL of the source\n"
     "             token it carries, `call-site` (the derive's own tokens), or `LINE:COL,\n"
     "             resolved at call-site` (located there, its names resolved as the derive's)\n"
+    "  --no-provide\n"
+    "             the expansion for a compiler without the provide API (stable, without\n"
+    "             RUSTC_BOOTSTRAP=1): no `provide` methods\n"
     "\n"
     "Exit status: 0; 1 when an item was rejected; 2 when FILE.rs cannot be read or lexed.\n";
 
@@ -398,6 +404,7 @@ enum class Output { Formatted, Raw, Spans };
 
 static int run(int argc, char** argv) {
   Output output = Output::Formatted;
+  ExpandOptions options;
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
@@ -405,6 +412,8 @@ static int run(int argc, char** argv) {
       output = Output::Raw;
     } else if (arg == "--spans" && output != Output::Raw) {
       output = Output::Spans;
+    } else if (arg == "--no-provide") {
+      options.provide = false;
     } else if (arg == "-h" || arg == "--help") {
       usage(stdout);
       return 0;
@@ -435,7 +444,7 @@ static int run(int argc, char** argv) {
 
   bool rejected = false;
   for (const Item& item : find_items(lexed)) {
-    const TokenStream out = derive_error(item_tokens(lexed.tokens, item));
+    const TokenStream out = derive_error(item_tokens(lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);
       rejected = true;
