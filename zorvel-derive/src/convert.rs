@@ -15,10 +15,17 @@ use proc_macro::{
 
 use crate::ffi::{self, ZorvelToken};
 
+/// What the compiler offers the generated code, as the build script found it.
+const OPTIONS: u32 = if cfg!(zorvel_nightly) {
+    ffi::OPTION_PROVIDE
+} else {
+    0
+};
+
 /// Runs the engine on a derive input and turns its answer back into tokens.
 pub fn expand(input: TokenStream) -> Result<TokenStream, String> {
     let flat = flatten(input)?;
-    let output = ffi::expand(&flat.tokens, &flat.text, flat.trees.len() + 1)?;
+    let output = ffi::expand(&flat.tokens, &flat.text, flat.trees.len() + 1, OPTIONS)?;
     // The arena is checked once; each spelling is then a slice on character boundaries.
     let text = std::str::from_utf8(output.text())
         .map_err(|_| "the engine's output is not UTF-8".to_string())?;

@@ -4,7 +4,7 @@ use std::ffi::c_void;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 2;
+pub const ABI_VERSION: u32 = 3;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
@@ -27,8 +27,11 @@ pub const JOINT: u8 = 1;
 /// site.
 pub const LOCATED: u8 = 1;
 
-/// Option of `zorvel_expand`: answer with a plan.
-const ANSWER_PLAN: u32 = 0x100;
+/// Option of `expand`: the compiler offers the provide API, so errors with a backtrace get a
+/// `provide` method.
+pub const OPTION_PROVIDE: u32 = 1;
+/// Option of `zorvel_expand`, always set here: answer with a plan.
+const OPTION_PLAN: u32 = 2;
 
 const OK: i32 = 0;
 const BAD_INPUT: i32 = 1;
@@ -108,9 +111,14 @@ impl Drop for Output {
     }
 }
 
-/// Runs the engine on one derive input whose span indices are below `span_count`, and
-/// returns its answer as a plan.
-pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<Output, String> {
+/// Runs the engine on one derive input whose span indices are below `span_count`, with the
+/// `OPTION_*` bits in `options`, and returns its answer as a plan.
+pub fn expand(
+    tokens: &[ZorvelToken],
+    text: &str,
+    span_count: usize,
+    options: u32,
+) -> Result<Output, String> {
     // SAFETY: a plain call without arguments.
     let version = unsafe { zorvel_abi_version() };
     if version != ABI_VERSION {
@@ -136,7 +144,7 @@ pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<O
     // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
     // only; `output` and `owner` are valid places for the engine to write. The engine is
     // `noexcept` and catches everything, so nothing unwinds into Rust.
-    let status = unsafe { zorvel_expand(&input, span_count, ANSWER_PLAN, &mut output, &mut owner) };
+    let status = unsafe { zorvel_expand(&input, span_count, options | OPTION_PLAN, &mut output, &mut owner) };
     match status {
         OK => {}
         BAD_INPUT => return Err("the engine rejected the tokens it was given".into()),

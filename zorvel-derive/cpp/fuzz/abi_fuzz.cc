@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         static_cast<uint32_t>(text.size())};
   ZorvelTokens out{};
   void* owner = nullptr;
-  const int32_t rc = zorvel_expand(&in, span_count, 0, &out, &owner);
+  const int32_t rc = zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner);
   if (rc == ZORVEL_INTERNAL_ERROR) fuzz::fail("internal error");
   if (rc == ZORVEL_BAD_INPUT) {
     if (sound) fuzz::fail("a sound input was refused");

@@ -11,7 +11,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 2u
+#define ZORVEL_ABI_VERSION 3u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -19,7 +19,7 @@ extern "C" {
 #define ZORVEL_LITERAL 2u
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
-/* Records of a plan (ZORVEL_ANSWER_PLAN) only. A plan starts with one TEXT record whose
+/* Records of a plan (ZORVEL_OPTION_PLAN) only. A plan starts with one TEXT record whose
  * `text`/`len` hold the Rust source text of all its runs, each in parentheses: whole token
  * trees at the call site, which the caller parses once. Every later TEXT record stands for
  * the next of those runs, in order (its `text`/`len` locate it in that text). TREE: the token
@@ -45,10 +45,14 @@ extern "C" {
 /* Span index 0 is `Span::call_site()`; every other index names an entry of the caller's table. */
 #define ZORVEL_CALL_SITE 0u
 
-/* Options of zorvel_expand. ANSWER_PLAN: the answer is a plan rather than plain tokens:
- * TEXT and TREE records stand for the trees they describe, and the other records are tokens
- * as in a plain answer (an Open and its Close naming each other in the plan). */
-#define ZORVEL_ANSWER_PLAN 0x100u
+/* Options of zorvel_expand, or-ed together. PROVIDE: the compiler offers the provide API of
+ * `error_generic_member_access`, so an error with a backtrace gets a `provide` method; without
+ * it the backtrace is still captured by `From`, and handed out by nothing. */
+#define ZORVEL_OPTION_PROVIDE 1u
+/* PLAN: the answer is a plan rather than plain tokens: TEXT and TREE records stand for the
+ * trees they describe, and the other records are tokens as in a plain answer (an Open and its
+ * Close naming each other in the plan). */
+#define ZORVEL_OPTION_PLAN 2u
 
 /* Results of zorvel_expand. */
 #define ZORVEL_OK 0
@@ -74,7 +78,8 @@ uint32_t zorvel_abi_version(void) ZORVEL_NOEXCEPT;
 
 /* Expands one derive input. `span_count` is the size of the caller's span table, at least 1
  * (entry 0 is the call site); every span index of the input must be below it, and so is
- * every span index of the output. On
+ * every span index of the output. `options` holds ZORVEL_OPTION_* bits; others are refused
+ * as bad input. On
  * ZORVEL_OK, `output` describes the answer, owned by `*owner` until zorvel_free. On any other
  * result `output` is empty and `*owner` is null. Never throws, never aborts. */
 int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,

@@ -97,6 +97,9 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr || !zorvel::valid_input(*input, span_count)) return ZORVEL_BAD_INPUT;
+    if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
+    zorvel::ExpandOptions expand_options;
+    expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
     zorvel::TokenStream item;
     item.tokens.reserve(input->token_count);
@@ -114,9 +117,9 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     }
     item.text.assign(input->text_len > 0 ? input->text : "", input->text_len);
 
-    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item));
+    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item, expand_options));
     if (!zorvel::valid_output(*answer, span_count)) return ZORVEL_INTERNAL_ERROR;
-    if (options & ZORVEL_ANSWER_PLAN) {
+    if (options & ZORVEL_OPTION_PLAN) {
       auto plan = std::make_unique<zorvel::TokenStream>();
       if (!zorvel::plan_answer(item, *answer, *plan)) return ZORVEL_INTERNAL_ERROR;
       if (plan->tokens.size() > UINT32_MAX || plan->text.size() > UINT32_MAX) {

@@ -23,7 +23,7 @@ static Status check_group_depth(const TokenStream& item) {
   return ok();
 }
 
-TokenStream derive_error(const TokenStream& item) {
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
   Status shallow = check_group_depth(item);
   Result<syntax::DeriveInput> input =
       shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
@@ -32,24 +32,24 @@ TokenStream derive_error(const TokenStream& item) {
     render_error(input.error(), out);
     return out.finish();
   }
-  return derive(input.value());
+  return derive(input.value(), options);
 }
 
-TokenStream derive(const syntax::DeriveInput& input) {
-  Result<TokenStream> expanded = try_expand(input);
+TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
+  Result<TokenStream> expanded = try_expand(input, options);
   if (expanded) return std::move(expanded.value());
   return fallback(input, std::move(expanded.error()));
 }
 
-Result<TokenStream> try_expand(const syntax::DeriveInput& input) {
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options) {
   Result<Input> model = Input::from_tree(input);
   if (!model) return model.error();
   Status valid = validate(*input.tokens, model.value());
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(std::move(m.struct_));
-    case InputKind::Enum: return impl_enum(std::move(m.enum_));
+    case InputKind::Struct: return impl_struct(std::move(m.struct_), options);
+    case InputKind::Enum: return impl_enum(std::move(m.enum_), options);
   }
   return TokenStream();
 }
@@ -74,7 +74,7 @@ TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   render_error(error, out);
 
   impl_header(out, ts, g);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, ident, g);
   out.source("where");
   const syntax::WhereClause& w = g.where_clause;
@@ -195,7 +195,7 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
 
 TokenStream source_trait_tokens(bool with_static) {
   TokenBuilder b;
-  b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");
+  b.source(with_static ? "::core::error::Error + 'static" : "::core::error::Error");
   return b.finish();
 }
 
@@ -215,7 +215,7 @@ void insert_self_bounds(InferredBounds& bounds) {
 
 void source_method_open(TokenBuilder& out) {
   out.source(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {"
       " use zorvel::__private::AsDynError as _;");
 }
 

@@ -8,12 +8,20 @@
 
 namespace zorvel {
 
+/// What the compiler offers the generated code.
+struct ExpandOptions {
+  /// The provide API (`error_generic_member_access`): an error with a backtrace gets a
+  /// `provide` method. Without it nothing hands the backtrace out.
+  bool provide = true;
+};
+
 /// The whole derive: parses `item` and answers with implementations, with compile errors
 /// and fallback implementations, or with the parser's errors alone. Never fails.
-TokenStream derive_error(const TokenStream& item);
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
 
-TokenStream derive(const syntax::DeriveInput& input);
-Result<TokenStream> try_expand(const syntax::DeriveInput& input);
+TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options = {});
+Result<TokenStream> try_expand(const syntax::DeriveInput& input,
+                               const ExpandOptions& options = {});
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error);
 
 }  // namespace zorvel

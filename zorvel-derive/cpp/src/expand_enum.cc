@@ -24,7 +24,7 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
     out.close();
     out.source("=>");
     out.set_span(v.attrs.transparent->span);
-    out.source("std::error::Error::source(transparent.as_dyn_error())");
+    out.source("::core::error::Error::source(transparent.as_dyn_error())");
     out.set_span(CALL_SITE);
     out.source(",");
     return;
@@ -106,7 +106,7 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("} } }");
 }
 
-TokenStream impl_enum(Enum e) {
+TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
   InferredBounds error_bounds;
   TokenBuilder items;
@@ -116,13 +116,13 @@ TokenStream impl_enum(Enum e) {
     for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
     items.source("} }");
   }
-  if (enum_has_backtrace(e)) provide_enum(items, e);
+  if (options.provide && enum_has_backtrace(e)) provide_enum(items, e);
 
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out;
   impl_header(out, ts, *e.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);
   error_bounds.augment_where_clause(ts, *e.generics, out);
   out.open(Delim::Brace, CALL_SITE);

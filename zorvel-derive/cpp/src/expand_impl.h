@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "ast.h"
+#include "expand.h"
 #include "generics.h"
 #include "quote.h"
 
 namespace zorvel {
 
-TokenStream impl_struct(Struct s);
-TokenStream impl_enum(Enum e);
+TokenStream impl_struct(Struct s, const ExpandOptions& options);
+TokenStream impl_enum(Enum e, const ExpandOptions& options);
 
 /// `#[allow(unused_qualifications)] #[automatically_derived] impl ⟨impl generics⟩`
 void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g);
@@ -39,7 +40,7 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
-/// `std::error::Error` or `std::error::Error + 'static`.
+/// `::core::error::Error` or `::core::error::Error + 'static`.
 TokenStream source_trait_tokens(bool with_static);
 TokenStream trait_tokens(Trait t);
 /// `Self: ::core::fmt::Debug + ::core::fmt::Display`.

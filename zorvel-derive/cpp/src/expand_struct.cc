@@ -5,7 +5,7 @@
 
 namespace zorvel {
 
-// `std::error::Error::source(self.⟨member⟩.as_dyn_error())` or
+// `::core::error::Error::source(self.⟨member⟩.as_dyn_error())` or
 // `::core::option::Option::Some(self.⟨member⟩⟨.as_ref()?⟩.as_dyn_error())`.
 static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& bounds) {
   if (s.attrs.transparent) {
@@ -13,7 +13,7 @@ static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& boun
     const TokenStream& ts = *only.ts;
     if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
     out.set_span(s.attrs.transparent->span);
-    out.source("std::error::Error::source(self.");
+    out.source("::core::error::Error::source(self.");
     only.member.write_tokens(out);
     out.source(".as_dyn_error())");
     out.set_span(CALL_SITE);
@@ -73,7 +73,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source("} }");
 }
 
-TokenStream impl_struct(Struct s) {
+TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   const TokenStream& ts = *s.ts;
   InferredBounds error_bounds;
   TokenBuilder items;
@@ -83,13 +83,14 @@ TokenStream impl_struct(Struct s) {
     items.copy(body.finish());
     items.source("}");
   }
-  if (const Field* backtrace = backtrace_field(s.fields)) provide_struct(items, s, *backtrace);
+  const Field* backtrace = backtrace_field(s.fields);
+  if (backtrace && options.provide) provide_struct(items, s, *backtrace);
 
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out;
   impl_header(out, ts, *s.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);
   error_bounds.augment_where_clause(ts, *s.generics, out);
   out.open(Delim::Brace, CALL_SITE);

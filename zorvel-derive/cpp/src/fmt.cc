@@ -18,6 +18,7 @@
 #include "attr.h"
 #include "quote.h"
 #include "scan_expr.h"
+#include "unicode.h"
 
 namespace zorvel {
 
@@ -95,8 +96,20 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // ---- Format-string shorthands ----------------------------------------------------------------
 
-static bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// The length of the identifier character at the front of `text` (an ASCII letter, digit or
+// `_`, or a code point beyond ASCII that continues an identifier), or 0.
+static size_t ident_char_length(std::string_view text, size_t i) {
+  uint32_t cp = 0;
+  const size_t n = decode_utf8(text, i, cp);
+  return n != 0 && is_xid_continue(cp) ? n : 0;
+}
+
+// Whether the text begins an identifier: an ASCII letter, `_`, or a letter beyond ASCII.
+static bool starts_ident(std::string_view text) {
+  uint32_t cp = 0;
+  return decode_utf8(text, 0, cp) != 0 && (cp == '_' || is_xid_start(cp));
+}
 
 std::string take_int(std::string_view& remaining) {
   size_t n = 0;
@@ -106,6 +119,10 @@ std::string take_int(std::string_view& remaining) {
   return digits;
 }
 
+static bool is_raw(std::string_view word) {
+  return word.size() > 2 && word[0] == 'r' && word[1] == '#';
+}
+
 // Words that are identifiers but cannot be written as raw identifiers.
 constexpr std::string_view NOT_RAW_WORDS[] = {"crate", "self", "super", "Self", "_"};
 
@@ -113,7 +130,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   size_t n = 0;
   bool raw = remaining.size() >= 2 && remaining[0] == 'r' && remaining[1] == '#';
   if (raw) n = 2;
-  while (n < remaining.size() && is_ident_char(remaining[n])) ++n;
+  while (size_t len = ident_char_length(remaining, n)) n += len;
   TakenIdent taken{std::string(remaining.substr(0, n)), true};
   remaining.remove_prefix(n);
   if (raw) {
@@ -226,6 +243,8 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
 
     FieldMember member;
     std::optional<uint32_t> position;
+    // The name as the format string keeps it, when it differs from the binding's.
+    std::string written;
     if (is_ascii_digit(remaining[0])) {
       std::string digits = take_int(remaining);
       uint32_t index = 0;
@@ -240,7 +259,7 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
         rewritten += digits;
         continue;
       }
-    } else if (is_ascii_letter(remaining[0]) || remaining[0] == '_') {
+    } else if (starts_ident(remaining)) {
       TakenIdent taken = take_ident(remaining);
       if (!taken.is_ident) {
         rewritten += taken.text;
@@ -249,6 +268,16 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
       member.named = true;
       member.ident = Ident{std::move(taken.text), span};
       position = positions.find(member);
+      if (!position && !is_raw(member.ident.text)) {
+        // `{type}` names a field declared `r#type`: the compiler knows no other spelling
+        // of it, and binds `r#type = ...` to `{type}` in the format string.
+        FieldMember raw = member;
+        raw.ident.text = "r#" + member.ident.text;
+        if ((position = positions.find(raw))) {
+          written = member.ident.text;
+          member = std::move(raw);
+        }
+      }
     } else {
       continue;  // `{}`, `{:?}`, ...: the character goes out with the following text
     }
@@ -260,11 +289,12 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
       bounds.push_back(TraitBound{*position, needed});
     }
 
-    // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`.
+    // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`,
+    // except for `{type}` itself, whose argument is `r#type`.
     std::string value = member.named ? member.ident.text : "_" + std::to_string(member.index);
     std::string binding = value;
-    if (value.size() > 2 && value[0] == 'r' && value[1] == '#') binding = "r_" + value.substr(2);
-    rewritten += binding;
+    if (written.empty() && is_raw(value)) binding = "r_" + value.substr(2);
+    rewritten += written.empty() ? binding : written;
 
     // A name the user bound, or one appended before, is already an argument.
     if (!bound.insert(binding).second) continue;
