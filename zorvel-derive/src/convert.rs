@@ -266,8 +266,9 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
             }
             ffi::LITERAL => {
                 let spelled = spelling(record)?;
-                let mut literal = Literal::from_str(spelled)
-                    .map_err(|_| format!("the engine's output has an invalid literal `{spelled}`"))?;
+                let mut literal = Literal::from_str(spelled).map_err(|_| {
+                    format!("the engine's output has an invalid literal `{spelled}`")
+                })?;
                 literal.set_span(span_of(record, trees));
                 TokenTree::Literal(literal)
             }

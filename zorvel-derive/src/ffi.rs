@@ -144,7 +144,15 @@ pub fn expand(
     // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
     // only; `output` and `owner` are valid places for the engine to write. The engine is
     // `noexcept` and catches everything, so nothing unwinds into Rust.
-    let status = unsafe { zorvel_expand(&input, span_count, options | OPTION_PLAN, &mut output, &mut owner) };
+    let status = unsafe {
+        zorvel_expand(
+            &input,
+            span_count,
+            options | OPTION_PLAN,
+            &mut output,
+            &mut owner,
+        )
+    };
     match status {
         OK => {}
         BAD_INPUT => return Err("the engine rejected the tokens it was given".into()),

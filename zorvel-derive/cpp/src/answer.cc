@@ -41,9 +41,7 @@ static bool never_raw(std::string_view w) {
   return w == "_" || w == "self" || w == "super" || w == "Self" || w == "crate";
 }
 
-static bool raw_prefix(std::string_view w) {
-  return w.size() > 2 && w[0] == 'r' && w[1] == '#';
-}
+static bool raw_prefix(std::string_view w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
 
 static bool plain_ident(std::string_view word) {
   const bool raw = raw_prefix(word);
@@ -304,13 +302,13 @@ class Planner {
  private:
   const TokenStream& out_;
   TokenStream& plan_;
-  std::string runs_;         // the runs, each in parentheses, sized for the worst case
-  uint32_t run_size_ = 0;    // how much of it is written
-  uint32_t spell_size_ = 0;  // how much of plan_.text is written
-  std::vector<uint32_t> open_;  // plan indices of the Open records not yet closed
-  uint32_t run_ = NONE;         // the TEXT_RUN record being written
+  std::string runs_;                      // the runs, each in parentheses, sized for the worst case
+  uint32_t run_size_ = 0;                 // how much of it is written
+  uint32_t spell_size_ = 0;               // how much of plan_.text is written
+  std::vector<uint32_t> open_;            // plan indices of the Open records not yet closed
+  uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  bool joint_ = false;          // the last token written to the run is joint
+  bool joint_ = false;                    // the last token written to the run is joint
 };
 
 }  // namespace planning
