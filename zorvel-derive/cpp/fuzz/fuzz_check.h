@@ -13,6 +13,7 @@
 #include "expand.h"
 #include "lexer.h"
 #include "token.h"
+#include "unicode.h"
 
 namespace zorvel {
 namespace fuzz {
@@ -188,8 +189,15 @@ inline bool same_answer(const TokenStream& a, const TokenStream& b) {
 }
 
 /// The plan of an answer stands for that answer. An answer to an input the macro crate could
-/// pass always has one.
+/// pass always has one. The compiler's text is UTF-8, and the macro crate refuses an answer
+/// that is not before it reads the plan.
 inline void check_plan(const TokenStream& item, const TokenStream& out) {
+  for (size_t i = 0; i < out.text.size();) {
+    uint32_t cp = 0;
+    const size_t n = decode_utf8(out.text, i, cp);
+    if (n == 0) return;
+    i += n;
+  }
   TokenStream plan;
   if (!plan_answer(item, out, plan)) {
     if (bridge_refuses(item) < 0) fail("no plan for the answer", to_plain_text(out));
