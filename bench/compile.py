@@ -455,7 +455,7 @@ CALLGRIND_PHASES = [
     ("the derive's macro function", ["zorvel_derive::derive_error"]),
     ("  walking the input tokens (flatten)", ["zorvel_derive::convert::flatten"]),
     ("  the C++ engine (zorvel_expand)", ["zorvel_expand"]),
-    ("    of which the expansion", ["zorvel::derive_error(zorvel::TokenStream const&)"]),
+    ("    of which the expansion", ["zorvel::derive_error("]),
     ("    of which the plan of the answer", ["zorvel::plan_answer("]),
     ("  checking the answer (check)", ["zorvel_derive::convert::check"]),
     ("  building the answer (build, rebuild)", ["zorvel_derive::convert::build",
