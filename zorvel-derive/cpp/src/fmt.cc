@@ -135,7 +135,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   remaining.remove_prefix(n);
   if (raw) {
     std::string_view word = std::string_view(taken.text).substr(2);
-    bool can_be_raw = !word.empty() && !is_ascii_digit(word[0]) &&
+    bool can_be_raw = starts_ident(word) &&
                       std::find(std::begin(NOT_RAW_WORDS), std::end(NOT_RAW_WORDS), word) ==
                           std::end(NOT_RAW_WORDS);
     taken.is_ident = can_be_raw;

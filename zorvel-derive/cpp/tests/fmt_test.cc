@@ -208,6 +208,7 @@ TEST(FormatString, TakeIdent) {
       {"end", "end", true, ""},
       {"r#}", "r#", false, "}"},
       {"r#1a}", "r#1a", false, "}"},
+      {"r#\u031Ax}", "r#\u031Ax", false, "}"},  // a mark cannot begin the name
       {"r#self}", "r#self", false, "}"},
       {"r#_}", "r#_", false, "}"},
   };
