@@ -429,9 +429,10 @@
 //! ```
 //!
 //! A transparent error forwards `Display` and `source` only: it hands out no backtrace, not
-//! even one that the wrapped error holds, since forwarding `provide` needs the unstable
-//! `error_generic_member_access` ([Backtraces](#backtraces)) and would then be needed by every
-//! transparent error. Mark the field `#[backtrace]` to forward `provide` to it as well:
+//! even one that the wrapped error holds, since the derive writes `provide` only for an error
+//! that holds a backtrace, a `Backtrace` field or a field marked `#[backtrace]`
+//! ([Backtraces](#backtraces)), and the wrapped field is neither. Mark it `#[backtrace]` to have
+//! `provide` hand every request to it, as for a `#[source] #[backtrace]` field:
 //!
 //! ```
 //! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
