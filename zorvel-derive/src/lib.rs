@@ -17,12 +17,13 @@ use proc_macro::TokenStream;
 ///   leading dot (`.items.len()`). A message on an enum is the message of each variant that
 ///   has none of its own.
 /// - `#[error(transparent)]` on a struct or a variant with one field: `Display` and `source`
-///   forwarded to that field.
+///   forwarded to that field (and `provide`, when the field is marked `#[backtrace]`).
 /// - `#[source]` on a field, or a field named `source`: what `Error::source` returns.
 /// - `#[from]` on a field: a `From` implementation for its type; the field is the source too,
 ///   and the struct or variant has no other field but a backtrace.
 /// - `#[backtrace]` on a field, or a field of type `Backtrace`: what `Error::provide` hands
-///   out (the provide API is unstable, so this needs `error_generic_member_access`).
+///   out. `provide` is unstable: it is written only where the compiler offers
+///   `error_generic_member_access`.
 ///
 // The example is not compiled here, where `zorvel` cannot be named; the same enum opens the
 // crate documentation of `zorvel`, where it is tested.

@@ -96,7 +96,6 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // ---- Format-string shorthands ----------------------------------------------------------------
 
-
 // The length of the identifier character at the front of `text` (an ASCII letter, digit or
 // `_`, or a code point beyond ASCII that continues an identifier), or 0.
 static size_t ident_char_length(std::string_view text, size_t i) {
@@ -135,7 +134,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   remaining.remove_prefix(n);
   if (raw) {
     std::string_view word = std::string_view(taken.text).substr(2);
-    bool can_be_raw = !word.empty() && !is_ascii_digit(word[0]) &&
+    bool can_be_raw = starts_ident(word) &&
                       std::find(std::begin(NOT_RAW_WORDS), std::end(NOT_RAW_WORDS), word) ==
                           std::end(NOT_RAW_WORDS);
     taken.is_ident = can_be_raw;
@@ -296,7 +295,9 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
     if (written.empty() && is_raw(value)) binding = "r_" + value.substr(2);
     rewritten += written.empty() ? binding : written;
 
-    // A name the user bound, or one appended before, is already an argument.
+    // A name the user bound, or one appended before, is already an argument (`foo = ...`
+    // binds `{foo}` as `r#foo = ...` would).
+    if (!written.empty() && bound.count(written) != 0) continue;
     if (!bound.insert(binding).second) continue;
     if (!trailing_comma) appended.punct(',', Spacing::Alone, span);
     appended.ident(binding, span);
