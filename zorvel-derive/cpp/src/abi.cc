@@ -2,9 +2,7 @@
 #include "zorvel_abi.h"
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "expand.h"
 #include "token.h"
@@ -34,7 +32,7 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
   if (in.text_len > 0 && in.text == nullptr) return false;
-  std::vector<uint32_t> open;
+  Vec<uint32_t> open;
   for (uint32_t i = 0; i < in.token_count; ++i) {
     const ZorvelToken& t = in.tokens[i];
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
@@ -108,15 +106,18 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       t.partner = z.partner;
       item.tokens.push_back(t);
     }
-    item.text.assign(input->text_len > 0 ? input->text : "", input->text_len);
+    if (input->text_len > 0) item.text.append(input->text, input->text_len);
 
-    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item));
-    if (!zorvel::valid_output(*answer, span_count)) return ZORVEL_INTERNAL_ERROR;
+    zorvel::TokenStream* answer = new zorvel::TokenStream(zorvel::derive_error(item));
+    if (!zorvel::valid_output(*answer, span_count)) {
+      delete answer;
+      return ZORVEL_INTERNAL_ERROR;
+    }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer->tokens.data());
     output->token_count = static_cast<uint32_t>(answer->tokens.size());
     output->text = answer->text.data();
     output->text_len = static_cast<uint32_t>(answer->text.size());
-    *owner = answer.release();
+    *owner = answer;
     return ZORVEL_OK;
   } catch (...) {
     if (output != nullptr) *output = ZorvelTokens{nullptr, 0, nullptr, 0};

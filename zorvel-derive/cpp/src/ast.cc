@@ -9,15 +9,15 @@ void FieldMember::write_tokens(TokenBuilder& out) const {
   if (named) {
     out.ident(ident.text, ident.span, ident.flags);
   } else {
-    out.literal(std::to_string(index), index_span, ident.flags);
+    out.literal(decimal(index), index_span, ident.flags);
   }
 }
 
 static Ident copy_ident(const TokenStream& ts, uint32_t token) {
-  return Ident{std::string(ts.spelling(token)), ts.tokens[token].span, 0};
+  return Ident{String(ts.spelling(token)), ts.tokens[token].span, 0};
 }
 
-static uint8_t deprecation_flags(const TokenStream& ts, const std::vector<syntax::Attribute>& attrs) {
+static uint8_t deprecation_flags(const TokenStream& ts, const Vec<syntax::Attribute>& attrs) {
   for (const syntax::Attribute& a : attrs)
     if (a.ident != NONE && ts.spelling(a.ident) == "deprecated") return LOCATED;
   return 0;
@@ -44,10 +44,10 @@ static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field&
   return field;
 }
 
-static Result<std::vector<Field>> fields_from_tree(const TokenStream& ts,
+static Result<Vec<Field>> fields_from_tree(const TokenStream& ts,
                                                    const syntax::Fields& fields,
                                                    const ParamsInScope& scope, SpanId span) {
-  std::vector<Field> out;
+  Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
     Result<Field> f = field_from_tree(ts, fields.fields[i], i, scope, span);
@@ -63,7 +63,7 @@ static Result<Struct> struct_from_tree(const syntax::DeriveInput& input) {
   if (!attrs) return attrs.error();
   ParamsInScope scope(ts, input.generics);
   SpanId span = attrs.value().span().value_or(CALL_SITE);
-  Result<std::vector<Field>> fields = fields_from_tree(ts, input.fields, scope, span);
+  Result<Vec<Field>> fields = fields_from_tree(ts, input.fields, scope, span);
   if (!fields) return fields.error();
   Struct s;
   s.ts = &ts;
@@ -81,7 +81,7 @@ static Result<Variant> variant_from_tree(const TokenStream& ts, const syntax::Va
   Result<Attrs> attrs = get(ts, node.attrs);
   if (!attrs) return attrs.error();
   SpanId span = attrs.value().span().value_or(enum_span);
-  Result<std::vector<Field>> fields = fields_from_tree(ts, node.fields, scope, span);
+  Result<Vec<Field>> fields = fields_from_tree(ts, node.fields, scope, span);
   if (!fields) return fields.error();
   Variant v;
   v.syntax = &node;

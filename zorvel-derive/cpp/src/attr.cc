@@ -1,7 +1,6 @@
 // Reading the helper attributes, and writing display statements and trait paths as tokens.
 #include "attr.h"
 
-#include <algorithm>
 
 namespace zorvel {
 
@@ -14,7 +13,7 @@ void write_tokens(Trait t, TokenBuilder& out) {
   out.ident(TRAIT_NAMES[static_cast<int>(t)], out.span());
 }
 
-void insert_bound(std::vector<TraitBound>& set, TraitBound b) {
+void insert_bound(Vec<TraitBound>& set, TraitBound b) {
   auto it = std::lower_bound(set.begin(), set.end(), b);
   if (it == set.end() || !(*it == b)) set.insert(it, b);
 }
@@ -35,10 +34,10 @@ void Display::write_tokens(TokenBuilder& out) const {
   out.set_span(saved);
 }
 
-std::optional<SpanId> Attrs::span() const {
+Opt<SpanId> Attrs::span() const {
   if (display) return display->format.span;
   if (transparent) return transparent->span;
-  return std::nullopt;
+  return {};
 }
 
 static MacroError on_attribute(const TokenStream& ts, const syntax::Attribute& attr,
@@ -56,7 +55,7 @@ static Status require_path_only(const TokenStream& ts, const syntax::Attribute& 
   return MacroError({s, s}, "unexpected token in attribute");
 }
 
-Result<Attrs> get(const TokenStream& ts, const std::vector<syntax::Attribute>& list) {
+Result<Attrs> get(const TokenStream& ts, const Vec<syntax::Attribute>& list) {
   Attrs attrs;
   for (const syntax::Attribute& attr : list) {
     if (attr.ident == NONE) continue;

@@ -117,7 +117,7 @@ Cursor Cursor::group_contents(Delim d) const {
 MacroError Cursor::error(std::string_view message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
-    std::string text = "unexpected end of input";
+    String text = "unexpected end of input";
     if (!message.empty() && message != "unexpected end of input") {
       text += ", ";
       text += message;
@@ -125,7 +125,7 @@ MacroError Cursor::error(std::string_view message) const {
     return MacroError({s, s}, std::move(text));
   }
   SpanId s = ts_->span_of(tok_index());
-  return MacroError({s, s}, std::string(message));
+  return MacroError({s, s}, String(message));
 }
 
 Status Cursor::expect_end() const {
@@ -160,7 +160,7 @@ bool Lookahead::group(Delim d, const char* display) { return check(cur_.at_group
 
 MacroError Lookahead::error() const {
   if (count_ == 0) return cur_.eof() ? cur_.error("") : cur_.error("unexpected token");
-  std::string m = "expected ";
+  String m = "expected ";
   if (count_ == 1) {
     m += expected_[0];
   } else if (count_ == 2) {

@@ -3,7 +3,6 @@
 #define ZORVEL_CURSOR_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "diag.h"

@@ -2,30 +2,23 @@
 #ifndef ZORVEL_DIAG_H
 #define ZORVEL_DIAG_H
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "token.h"
 
 namespace zorvel {
 
-/// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
-/// entry point turns it into one compile error instead of a crash of the compiler.
-[[noreturn]] void internal_error(const char* what);
-#define ZV_ASSERT(cond) ((cond) ? static_cast<void>(0) : ::zorvel::internal_error(#cond))
-
 struct Message {
   Span span;
-  std::string text;
+  String text;
 };
 
 /// One or more messages, each attached to a node from its first to its last token.
 struct MacroError {
-  std::vector<Message> messages;
+  Vec<Message> messages;
 
   MacroError() = default;
-  MacroError(Span span, std::string text) { messages.push_back({span, std::move(text)}); }
+  MacroError(Span span, String text) { messages.push_back({span, std::move(text)}); }
 };
 
 /// A value, or the first error met.

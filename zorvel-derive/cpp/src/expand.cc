@@ -69,7 +69,7 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   const TokenStream& ts = *input.tokens;
   const syntax::Generics& g = input.generics;
-  const Ident ident{std::string(ts.spelling(input.ident)), ts.tokens[input.ident].span, 0};
+  const Ident ident{String(ts.spelling(input.ident)), ts.tokens[input.ident].span, 0};
   TokenBuilder out;
   render_error(error, out);
 
@@ -103,7 +103,7 @@ bool has_type_param(const syntax::Generics& g) {
   return false;
 }
 
-void fields_pat(TokenBuilder& out, const std::vector<Field>& fields) {
+void fields_pat(TokenBuilder& out, const Vec<Field>& fields) {
   if (fields.empty()) {
     out.source("{}");
     return;
@@ -124,7 +124,7 @@ void fields_pat(TokenBuilder& out, const std::vector<Field>& fields) {
   out.close();
 }
 
-std::string unnamed_binding(uint32_t index) { return "_" + std::to_string(index); }
+String unnamed_binding(uint32_t index) { return concat("_", decimal(index)); }
 
 void use_as_display(TokenBuilder& out, bool needed) {
   if (needed) out.source("use zorvel::__private::AsDisplay as _;");

@@ -2,8 +2,6 @@
 #ifndef ZORVEL_EXPAND_IMPL_H
 #define ZORVEL_EXPAND_IMPL_H
 
-#include <string>
-#include <vector>
 
 #include "ast.h"
 #include "generics.h"
@@ -22,9 +20,9 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
 bool has_type_param(const syntax::Generics& g);
 
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
-void fields_pat(TokenBuilder& out, const std::vector<Field>& fields);
+void fields_pat(TokenBuilder& out, const Vec<Field>& fields);
 /// `_0`, `_1`, ...: the binding of an unnamed field.
-std::string unnamed_binding(uint32_t index);
+String unnamed_binding(uint32_t index);
 /// `use zorvel::__private::AsDisplay as _;` when needed.
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`

@@ -40,7 +40,7 @@ static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& boun
 }
 
 static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& ts) {
-  std::vector<TraitBound> field_bounds;
+  Vec<TraitBound> field_bounds;
   TokenBuilder body;
   if (s.attrs.transparent) {
     field_bounds.push_back({0, Trait::Display});

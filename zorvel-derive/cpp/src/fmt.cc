@@ -2,17 +2,9 @@
 // (`{name}`, `{0:?}`) into named arguments with the trait bounds their format specs need.
 #include "fmt.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "ast.h"
 #include "attr.h"
@@ -22,9 +14,9 @@
 namespace zorvel {
 
 bool FmtArguments::insert(std::string_view name) {
-  auto it = std::lower_bound(named_args.begin(), named_args.end(), name);
+  String* it = lower_bound(named_args.begin(), named_args.end(), name);
   if (it != named_args.end() && *it == name) return false;
-  named_args.insert(it, std::string(name));
+  named_args.insert(it, String(name));
   return true;
 }
 
@@ -42,14 +34,14 @@ bool full_expr_parser_available() { return false; }
 
 // The names collected, sorted and each once. Sorting once at the end keeps thousands of
 // arguments cheap, where inserting each in order would move the whole list every time.
-static FmtArguments sorted_names(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+static FmtArguments sorted_names(Vec<String> names) {
+  sort(names);
+  dedup(names);
   return FmtArguments{std::move(names)};
 }
 
 Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
-  std::vector<std::string> found;
+  Vec<String> found;
   while (!cur.eof()) {
     if (!cur.eat_punct(',')) return cur.error("expected `,`");
     if (cur.eof()) break;  // a trailing comma
@@ -66,7 +58,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
 }
 
 Result<FmtArguments> fallback_explicit_named_args(Cursor& cur) {
-  std::vector<std::string> found;
+  Vec<String> found;
   while (!cur.raw_eof()) {
     Cursor name = cur;
     if (name.eat_punct(',') && at_binding(name)) {
@@ -98,10 +90,10 @@ FmtArguments explicit_named_args(Cursor& cur) {
 static bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 static bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
-std::string take_int(std::string_view& remaining) {
+String take_int(std::string_view& remaining) {
   size_t n = 0;
   while (n < remaining.size() && is_ascii_digit(remaining[n])) ++n;
-  std::string digits(remaining.substr(0, n));
+  String digits(remaining.substr(0, n));
   remaining.remove_prefix(n);
   return digits;
 }
@@ -114,13 +106,14 @@ TakenIdent take_ident(std::string_view& remaining) {
   bool raw = remaining.size() >= 2 && remaining[0] == 'r' && remaining[1] == '#';
   if (raw) n = 2;
   while (n < remaining.size() && is_ident_char(remaining[n])) ++n;
-  TakenIdent taken{std::string(remaining.substr(0, n)), true};
+  TakenIdent taken{String(remaining.substr(0, n)), true};
   remaining.remove_prefix(n);
   if (raw) {
     std::string_view word = std::string_view(taken.text).substr(2);
-    bool can_be_raw = !word.empty() && !is_ascii_digit(word[0]) &&
-                      std::find(std::begin(NOT_RAW_WORDS), std::end(NOT_RAW_WORDS), word) ==
-                          std::end(NOT_RAW_WORDS);
+    bool can_be_raw = !word.empty() && !is_ascii_digit(word[0]);
+    for (std::string_view not_raw : NOT_RAW_WORDS) {
+      if (word == not_raw) can_be_raw = false;
+    }
     taken.is_ident = can_be_raw;
   }
   return taken;
@@ -158,50 +151,51 @@ namespace {
 // per format string, which may name every field of a struct with thousands of them.
 class FieldPositions {
  public:
-  explicit FieldPositions(const std::vector<Field>& fields) {
+  explicit FieldPositions(const Vec<Field>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
       const FieldMember& m = fields[i].member;
       const uint32_t position = static_cast<uint32_t>(i);
       if (m.named) {
-        named_.emplace(m.ident.text, position);
+        named_.insert(m.ident.text, position);
       } else {
-        unnamed_.emplace(m.index, position);
+        while (unnamed_.size() <= m.index) unnamed_.push_back(NONE);
+        if (unnamed_[m.index] == NONE) unnamed_[m.index] = position;
       }
     }
   }
-  std::optional<uint32_t> find(const FieldMember& member) const {
+  Opt<uint32_t> find(const FieldMember& member) const {
+    uint32_t found = NONE;
     if (member.named) {
-      auto it = named_.find(member.ident.text);
-      if (it != named_.end()) return it->second;
-    } else {
-      auto it = unnamed_.find(member.index);
-      if (it != unnamed_.end()) return it->second;
+      found = named_.find(member.ident.text);
+    } else if (member.index < unnamed_.size()) {
+      found = unnamed_[member.index];
     }
-    return std::nullopt;
+    if (found == NONE) return {};
+    return found;
   }
 
  private:
-  std::unordered_map<std::string_view, uint32_t> named_;
-  std::unordered_map<uint32_t, uint32_t> unnamed_;
+  StrIndex named_;
+  Vec<uint32_t> unnamed_;  // by index
 };
 
 }  // namespace
 
-void Display::expand_shorthand(const std::vector<Field>& fields) {
+void Display::expand_shorthand(const Vec<Field>& fields) {
   Cursor arg_cursor(args);
   FmtArguments explicit_args = explicit_named_args(arg_cursor);
   // Every name bound so far: the user's, then each one appended below.
-  std::unordered_set<std::string> bound(explicit_args.named_args.begin(),
-                                        explicit_args.named_args.end());
+  StrIndex bound;
+  for (const String& name : explicit_args.named_args) bound.insert(name, 0);
   const FieldPositions positions(fields);
 
   const SpanId span = format.span;
   std::string_view remaining = format.value;
-  std::string rewritten;
+  String rewritten;
   TokenBuilder appended;
   appended.copy(args);
   bool trailing_comma = !args.empty() && args.is_punct(args.size() - 1, ',');
-  std::vector<TraitBound> bounds;
+  Vec<TraitBound> bounds;
   bool wrapper = false;
 
   if (remaining.find('}') != std::string_view::npos) needs_write_macro = true;
@@ -225,13 +219,11 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
     if (remaining.empty()) return;  // a lone `{` at the end
 
     FieldMember member;
-    std::optional<uint32_t> position;
+    Opt<uint32_t> position;
     if (is_ascii_digit(remaining[0])) {
-      std::string digits = take_int(remaining);
+      String digits = take_int(remaining);
       uint32_t index = 0;
-      std::from_chars_result parsed =
-          std::from_chars(digits.data(), digits.data() + digits.size(), index);
-      if (parsed.ec != std::errc()) return;  // above 4294967295
+      if (!parse_u32(digits, index)) return;  // above 4294967295
       member.index = index;
       member.index_span = span;
       position = positions.find(member);
@@ -261,13 +253,14 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
     }
 
     // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`.
-    std::string value = member.named ? member.ident.text : "_" + std::to_string(member.index);
-    std::string binding = value;
-    if (value.size() > 2 && value[0] == 'r' && value[1] == '#') binding = "r_" + value.substr(2);
+    String value = member.named ? member.ident.text : concat("_", decimal(member.index));
+    String binding = value;
+    if (value.size() > 2 && value[0] == 'r' && value[1] == '#')
+      binding = concat("r_", value.view().substr(2));
     rewritten += binding;
 
     // A name the user bound, or one appended before, is already an argument.
-    if (!bound.insert(binding).second) continue;
+    if (!bound.insert(binding, 0)) continue;
     if (!trailing_comma) appended.punct(',', Spacing::Alone, span);
     appended.ident(binding, span);
     appended.punct('=', Spacing::Alone, span);
@@ -288,8 +281,8 @@ void Display::expand_shorthand(const std::vector<Field>& fields) {
   args = appended.finish();
   has_display_wrapper = wrapper;
   // Sorted and each once, in one step rather than an insertion per reference.
-  std::sort(bounds.begin(), bounds.end());
-  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  sort(bounds);
+  dedup(bounds);
   trait_bounds = std::move(bounds);
 }
 

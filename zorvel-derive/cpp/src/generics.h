@@ -3,9 +3,6 @@
 #define ZORVEL_GENERICS_H
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "quote.h"
 #include "syntax.h"
@@ -26,7 +23,7 @@ class ParamsInScope {
   bool contains(std::string_view name) const;
 
   const TokenStream* ts_;
-  std::vector<std::string> type_param_names_;  // sorted
+  Vec<String> type_param_names_;  // sorted
 };
 
 /// Where-clause predicates collected while an implementation is written: one predicate per
@@ -43,13 +40,13 @@ class InferredBounds {
 
  private:
   struct Entry {
-    std::string key;
+    String key;
     TokenStream ty;
-    std::vector<std::string> seen_bounds;  // sorted
-    std::vector<TokenStream> bound_list;
+    Vec<String> seen_bounds;  // sorted
+    Vec<TokenStream> bound_list;
   };
-  std::vector<Entry> entries_;                        // in first-insertion order
-  std::unordered_map<std::string, uint32_t> by_key_;  // entry index by key
+  Vec<Entry> entries_;                        // in first-insertion order
+  StrIndex by_key_;  // entry index by key
 };
 
 /// The tokens of a node of the input.

@@ -31,7 +31,7 @@ static bool is_suffix(std::string_view s) {
   return true;
 }
 
-static void push_utf8(uint32_t c, std::string& out) {
+static void push_utf8(uint32_t c, String& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -50,7 +50,7 @@ static void push_utf8(uint32_t c, std::string& out) {
 }
 
 // `\u{1F600}` from the `{`: one to six hex digits, `_` allowed after the first.
-static bool unicode_escape(std::string_view s, size_t& i, std::string& out) {
+static bool unicode_escape(std::string_view s, size_t& i, String& out) {
   if (i >= s.size() || s[i] != '{') return false;
   ++i;
   uint32_t value = 0;
@@ -73,7 +73,7 @@ static bool unicode_escape(std::string_view s, size_t& i, std::string& out) {
 }
 
 // One escape, from the character after the backslash.
-static bool escape(std::string_view s, size_t& i, std::string& out) {
+static bool escape(std::string_view s, size_t& i, String& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
@@ -109,7 +109,7 @@ static bool escape(std::string_view s, size_t& i, std::string& out) {
 }
 
 // `"..."` with escapes, from the opening quote; `i` is left after the closing one.
-static bool cooked_string(std::string_view s, size_t& i, std::string& value) {
+static bool cooked_string(std::string_view s, size_t& i, String& value) {
   ++i;
   while (i < s.size()) {
     char c = s[i];
@@ -135,7 +135,7 @@ static bool cooked_string(std::string_view s, size_t& i, std::string& value) {
 }
 
 // `r#"..."#` from the `r`: the text between the quotes, as written.
-static bool raw_string(std::string_view s, size_t& i, std::string& value) {
+static bool raw_string(std::string_view s, size_t& i, String& value) {
   ++i;
   size_t hashes = 0;
   while (i < s.size() && s[i] == '#') {
@@ -162,7 +162,7 @@ static bool raw_string(std::string_view s, size_t& i, std::string& value) {
   return false;
 }
 
-bool string_literal_value(std::string_view text, std::string& value) {
+bool string_literal_value(std::string_view text, String& value) {
   value.clear();
   size_t i = 0;
   bool ok = false;
@@ -250,9 +250,9 @@ static size_t utf8_length(std::string_view s, size_t i) {
   return n;
 }
 
-std::string quote_string(std::string_view value) {
+String quote_string(std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
-  std::string out;
+  String out;
   out.reserve(value.size() + 2);
   out += '"';
   for (size_t i = 0; i < value.size();) {

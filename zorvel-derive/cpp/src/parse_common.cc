@@ -42,7 +42,7 @@ Result<uint32_t> parse_ident(Cursor& cur) {
     return i;
   }
   if (cur.at_ident()) {
-    std::string m = cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
+    String m = cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

@@ -13,7 +13,7 @@ static bool at_segment(const Cursor& cur, PathStyle style) {
 
 static MacroError segment_error(const Cursor& cur) {
   if (cur.at_ident() && cur.text() != "_") {
-    std::string m = "expected identifier, found keyword `";
+    String m = "expected identifier, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

@@ -312,7 +312,7 @@ static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t dep
     return parse_bounds(cur, depth);
   }
   if (cur.at_ident() && is_keyword(cur.text()) && !is_path_keyword(cur.text())) {
-    std::string m = "expected type, found keyword `";
+    String m = "expected type, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

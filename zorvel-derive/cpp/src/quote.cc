@@ -1,7 +1,6 @@
 // The token builder, and the rendering of errors as `compile_error!` invocations.
 #include "quote.h"
 
-#include <stdexcept>
 
 #include "diag.h"
 #include "syntax.h"
@@ -144,8 +143,6 @@ TokenStream TokenBuilder::finish() {
   out_ = TokenStream();
   return done;
 }
-
-void internal_error(const char* what) { throw std::logic_error(what); }
 
 void render_error(const MacroError& error, TokenBuilder& out) {
   // The message's own spans, not `LOCATED` ones: the compiler reports the error there as

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "token.h"
 
@@ -43,7 +42,7 @@ class TokenBuilder {
   uint32_t push(TokenKind kind, std::string_view text, SpanId span);
 
   TokenStream out_;
-  std::vector<uint32_t> open_;
+  Vec<uint32_t> open_;
   SpanId span_ = CALL_SITE;
   bool in_template_ = false;  // inside `source`
 };

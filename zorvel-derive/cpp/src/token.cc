@@ -9,7 +9,7 @@ Span range_span(const TokenStream& ts, TokRange r) {
 }
 
 bool well_formed(const TokenStream& ts) {
-  std::vector<uint32_t> open;
+  Vec<uint32_t> open;
   const uint32_t n = ts.size();
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = ts.tokens[i];
@@ -61,8 +61,8 @@ char close_char(Delim d) {
   return 0;
 }
 
-std::string canonical(const TokenStream& ts, TokRange r) {
-  std::string out;
+String canonical(const TokenStream& ts, TokRange r) {
+  String out;
   bool glue = false;  // the previous token was joint punctuation
   for (uint32_t i = r.begin; i < r.end && i < ts.size(); ++i) {
     const Token& t = ts.tokens[i];
@@ -87,8 +87,8 @@ static bool word_char(char c) {
          c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
 }
 
-std::string to_plain_text(const TokenStream& ts) {
-  std::string out;
+String to_plain_text(const TokenStream& ts) {
+  String out;
   bool glue = false;
   char last = 0;
   for (uint32_t i = 0; i < ts.size(); ++i) {

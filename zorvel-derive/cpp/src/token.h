@@ -3,9 +3,9 @@
 #define ZORVEL_TOKEN_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "support.h"
 
 namespace zorvel {
 
@@ -47,8 +47,8 @@ static_assert(sizeof(Token) == 20, "Token mirrors ZorvelToken");
 
 /// A sequence of token trees, flat: groups are Open ... Close runs.
 struct TokenStream {
-  std::vector<Token> tokens;
-  std::string text;
+  Vec<Token> tokens;
+  String text;
 
   std::string_view spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
   std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
@@ -92,11 +92,11 @@ bool well_formed(const TokenStream& ts);
 /// The canonical string form: tokens separated by single spaces, joint punctuation written
 /// together, invisible groups by their contents. Two types or bounds are the same exactly
 /// when these strings are equal.
-std::string canonical(const TokenStream& ts, TokRange r);
-inline std::string canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
+String canonical(const TokenStream& ts, TokRange r);
+inline String canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
 
 /// Readable plain text of tokens (as `canonical`, but without spaces where Rust needs none).
-std::string to_plain_text(const TokenStream& ts);
+String to_plain_text(const TokenStream& ts);
 
 }  // namespace zorvel
 

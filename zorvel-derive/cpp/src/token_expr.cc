@@ -7,11 +7,8 @@
 // EXPRESSION_START and at the start of every group. Groups are walked with an explicit
 // stack, so no input nesting reaches the call stack.
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "attr.h"
 #include "cursor.h"
@@ -60,20 +57,20 @@ static NumberKind number_kind(std::string_view text) {
 }
 
 // One piece of a split float literal read as a member number by the parser's own rules.
-static std::optional<uint32_t> member_number(std::string_view piece) {
-  if (piece.empty() || !is_ascii_digit(piece[0])) return std::nullopt;
+static Opt<uint32_t> member_number(std::string_view piece) {
+  if (piece.empty() || !is_ascii_digit(piece[0])) return {};
   TokenStream one;
-  one.text = std::string(piece);
+  one.text = String(piece);
   Token lit;
   lit.kind = TokenKind::Literal;
   lit.len = static_cast<uint32_t>(piece.size());
   one.tokens.push_back(lit);
   Result<uint32_t> number = syntax::parse_member_number(one, 0);
-  if (!number) return std::nullopt;
+  if (!number) return {};
   return number.value();
 }
 
-static std::string tuple_binding(uint32_t index) { return "_" + std::to_string(index); }
+static String tuple_binding(uint32_t index) { return concat("_", decimal(index)); }
 
 // `.0.1` reaches us as `.` and the float literal `0.1`: when the literal's text is two
 // member numbers around one `.`, writes `_0`, `.`, `1`, each with the literal's span.
@@ -85,14 +82,14 @@ static bool split_float_member(Cursor& cur, TokenBuilder& out) {
   size_t dot = text.find('.');
   if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos)
     return false;
-  std::optional<uint32_t> first = member_number(text.substr(0, dot));
-  std::optional<uint32_t> second = member_number(text.substr(dot + 1));
+  Opt<uint32_t> first = member_number(text.substr(0, dot));
+  Opt<uint32_t> second = member_number(text.substr(dot + 1));
   if (!first || !second) return false;
   ahead.bump();  // the literal
   cur = ahead;
   out.ident(tuple_binding(*first), span);
   out.punct('.', Spacing::Alone, span);
-  out.literal(std::to_string(*second), span);
+  out.literal(decimal(*second), span);
   return true;
 }
 
@@ -136,7 +133,7 @@ static bool starts_expression(const Cursor& cur) {
 
 Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start) {
   TokenBuilder out;
-  std::vector<Level> levels;
+  Vec<Level> levels;
   levels.push_back({cur, at_expression_start});
   while (!levels.empty()) {
     Level& level = levels.back();

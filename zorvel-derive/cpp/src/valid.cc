@@ -1,9 +1,6 @@
 // Validation of the input model.
 #include "valid.h"
 
-#include <algorithm>
-#include <string>
-#include <unordered_set>
 
 #include "prop.h"
 
@@ -34,7 +31,8 @@ static Status check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
 
 bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty) {
   // Type arguments nest no deeper than the parser allowed; walk them with a small stack.
-  std::vector<const syntax::Type*> todo{&ty};
+  Vec<const syntax::Type*> todo;
+  todo.push_back(&ty);
   while (!todo.empty()) {
     const syntax::Type* t = todo.back();
     todo.pop_back();
@@ -58,7 +56,7 @@ bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty)
   return false;
 }
 
-static Status check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) {
+static Status check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
@@ -104,7 +102,7 @@ static Status check_field_attrs(const TokenStream& ts, const std::vector<Field>&
   return ok();
 }
 
-static Status check_fields(const TokenStream& ts, const std::vector<Field>& fields) {
+static Status check_fields(const TokenStream& ts, const Vec<Field>& fields) {
   Status s = check_field_attrs(ts, fields);
   if (!s) return s;
   for (const Field& f : fields) {
@@ -116,7 +114,7 @@ static Status check_fields(const TokenStream& ts, const std::vector<Field>& fiel
   return ok();
 }
 
-static const syntax::Attribute* first_source_attr(const std::vector<Field>& fields) {
+static const syntax::Attribute* first_source_attr(const Vec<Field>& fields) {
   for (const Field& f : fields)
     if (f.attrs.source) return f.attrs.source;
   return nullptr;
@@ -157,11 +155,11 @@ static Status validate_enum(const TokenStream& ts, const Enum& e) {
     if (has_display && !v.attrs.display && !v.attrs.transparent)
       return at(ts, v.syntax->range, "missing #[error(\"...\")] display attribute");
   }
-  std::unordered_set<std::string> from_types;
+  StrIndex from_types;
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
-    if (!from_types.insert(canonical(ts, from->ty->range)).second)
+    if (!from_types.insert(canonical(ts, from->ty->range), 0))
       return at(ts, from->syntax->range,
                 "cannot derive From because another variant has the same source type");
   }

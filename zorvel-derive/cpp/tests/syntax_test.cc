@@ -281,7 +281,7 @@ struct RangeCheck {
     }
     for (const Type& e : t.elems) type(t.range, e);
   }
-  void attrs(TokRange outer, const std::vector<Attribute>& list) {
+  void attrs(TokRange outer, const Vec<Attribute>& list) {
     for (const Attribute& a : list) {
       within(outer, a.range, "attribute");
       within(a.range, a.path, "attribute path");

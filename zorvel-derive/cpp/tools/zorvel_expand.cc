@@ -211,9 +211,9 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
 
 // The value of a string literal as the engine writes them.
 static std::string string_value(std::string_view lit) {
-  std::string out;
-  if (!syntax::string_literal_value(lit, out)) out = std::string(lit);
-  return out;
+  String out;
+  if (!syntax::string_literal_value(lit, out)) return std::string(lit);
+  return std::string(out);
 }
 
 // The `::core::compile_error! { "..." }` invocations of the engine's answer, placed in the
