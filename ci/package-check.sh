@@ -17,15 +17,16 @@ if [[ "$target" != /* ]]; then
   target="$PWD/$target"
 fi
 rm -f "$target"/package/zorvel-*.crate
-# The crate below builds what was packaged, which verifies it as well.
-cargo package --workspace --allow-dirty --no-verify
+# The crate below builds what was packaged, which verifies it as well. The compile-fail cases
+# are a test-only package, never published.
+cargo package --workspace --exclude zorvel-compile-fail --allow-dirty --no-verify
 
 derive_crate=$(ls "$target"/package/zorvel-derive-*.crate)
 runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)
 
 # The engine's sources are in the package; its tests, tools, fuzzers and benchmarks are not.
 listing=$(tar -tzf "$derive_crate")
-for wanted in cpp/include/zorvel_abi.h cpp/src/abi.cc build.rs src/lib.rs; do
+for wanted in cpp/include/zorvel_abi.h cpp/engine.cc cpp/src/abi.cc build.rs src/lib.rs; do
   if ! grep -q "^[^/]*/$wanted\$" <<<"$listing"; then
     echo "error: $(basename "$derive_crate") lacks $wanted" >&2
     exit 1

@@ -1,4 +1,4 @@
-// Compiles the C++ engine (`cpp/src/*.cc`) into a static library linked into the macro.
+// Compiles the C++ engine (`cpp/engine.cc`, which includes `cpp/src/*.cc`) into a static library linked into the macro.
 use std::io::ErrorKind;
 use std::path::PathBuf;
 use std::process::{exit, Stdio};
@@ -10,15 +10,11 @@ use std::{env, fs};
 const OPT_LEVEL: u32 = 1;
 
 const SOURCE_DIR: &str = "cpp/src";
-
-/// The lexer serves the tools, tests and fuzzers; the compiler hands the macro tokens.
-const NOT_IN_MACRO: &[&str] = &["lexer.cc"];
-
-/// The engine is compiled as this many translation units, each including a share of its
-/// sources: every unit parses the same standard headers again, which costs more than the
-/// parallelism of compiling file by file gains (two units halve the CPU time of twenty).
-const UNITS: usize = 2;
 const INCLUDE_DIR: &str = "cpp/include";
+
+/// The engine as one translation unit: it includes every engine source (the lexer, which only
+/// the tools and tests need, excepted). One unit parses the standard headers once.
+const ENGINE_UNIT: &str = "cpp/engine.cc";
 
 /// Standard headers the engine needs: a compiler without a C++17 library fails on these.
 const PROBE: &str = r#"#include <string>
@@ -30,8 +26,8 @@ int main() { std::vector<std::string> v{std::string(std::string_view("ok"))}; re
 fn main() {
     println!("cargo:rerun-if-changed={SOURCE_DIR}");
     println!("cargo:rerun-if-changed={INCLUDE_DIR}");
+    println!("cargo:rerun-if-changed={ENGINE_UNIT}");
 
-    let sources = unity_units(&engine_sources());
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -45,7 +41,7 @@ fn main() {
         .warnings(true)
         .extra_warnings(true)
         .warnings_into_errors(false)
-        .files(&sources);
+        .file(ENGINE_UNIT);
 
     let compiler = match build.try_get_compiler() {
         Ok(compiler) => compiler,
@@ -65,75 +61,6 @@ fn main() {
             compiler.path().display()
         ));
     }
-}
-
-fn engine_sources() -> Vec<PathBuf> {
-    let entries = match fs::read_dir(SOURCE_DIR) {
-        Ok(entries) => entries,
-        Err(e) => fail(&format!(
-            "cannot read the engine's sources in `{SOURCE_DIR}`: {e}"
-        )),
-    };
-    let mut sources: Vec<PathBuf> = entries
-        .filter_map(|entry| entry.ok().map(|entry| entry.path()))
-        .filter(|path| path.extension().is_some_and(|ext| ext == "cc"))
-        .filter(|path| {
-            !path
-                .file_name()
-                .is_some_and(|name| NOT_IN_MACRO.iter().any(|skip| name == *skip))
-        })
-        .collect();
-    sources.sort();
-    if sources.is_empty() {
-        fail(&format!(
-            "no engine sources (`*.cc`) found in `{SOURCE_DIR}`"
-        ));
-    }
-    sources
-}
-
-/// Writes the translation units into OUT_DIR, each including a share of the sources (by
-/// size, largest first, to the lightest unit), and returns their paths.
-fn unity_units(sources: &[PathBuf]) -> Vec<PathBuf> {
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
-    let mut sized: Vec<(u64, PathBuf)> = sources
-        .iter()
-        .map(|path| {
-            let size = fs::metadata(path).map_or(0, |m| m.len());
-            let absolute = fs::canonicalize(path)
-                .unwrap_or_else(|e| fail(&format!("cannot find `{}`: {e}", path.display())));
-            (size, absolute)
-        })
-        .collect();
-    sized.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
-    let mut units = vec![(0u64, String::new()); UNITS.min(sized.len())];
-    for (size, path) in sized {
-        let lightest = units
-            .iter_mut()
-            .min_by_key(|unit| unit.0)
-            .expect("at least one unit");
-        lightest.0 += size;
-        let quoted = path
-            .display()
-            .to_string()
-            .replace('\\', "\\\\")
-            .replace('"', "\\\"");
-        lightest.1.push_str(&format!("#include \"{quoted}\"\n"));
-    }
-    units
-        .iter()
-        .enumerate()
-        .map(|(i, (_, text))| {
-            let unit = out_dir.join(format!("zorvel_engine_{i}.cc"));
-            // Rewritten only when it changes, so that the compiler's caches stay valid.
-            if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
-                if let Err(e) = fs::write(&unit, text) {
-                    fail(&format!("cannot write `{}`: {e}", unit.display()));
-                }
-            }
-            unit
-        })
-        .collect()
 }
 
 /// Checks that the compiler runs and knows C++17, so that a missing compiler or standard

@@ -1,4 +1,4 @@
-// Derives a few error types and prints their messages and source chains.
+// Derives a few error types, builds one value of each and prints its message and source chain.
 use std::path::PathBuf;
 
 use zorvel::Error;
@@ -35,34 +35,43 @@ fn read_config(path: &str) -> Result<String, ConfigError> {
     Ok(std::fs::read_to_string(path)?)
 }
 
-fn report(error: &dyn std::error::Error) {
-    println!("error: {error}");
+/// Prints what `Display` writes for the error and for each of its sources in turn.
+fn show(what: &str, error: &dyn std::error::Error) {
+    println!("{what}:");
+    println!("    {error}");
     let mut source = error.source();
     while let Some(cause) = source {
-        println!("  caused by: {cause}");
+        println!("    caused by: {cause}");
         source = cause.source();
     }
 }
 
 fn main() {
+    println!("Three errors built by this example, each with its chain of sources.\n");
     let missing = read_config("no/such/file.toml").unwrap_err();
-    report(&StartError {
-        name: "web".into(),
-        source: missing,
-    });
+    show(
+        "StartError, from a missing file (`?` converted the io::Error)",
+        &StartError {
+            name: "web".into(),
+            source: missing,
+        },
+    );
 
     let parse = ParseError {
         path: PathBuf::from("config/app.toml"),
         line: 12,
         reason: "expected `=`".into(),
     };
-    report(&StartError {
-        name: "worker".into(),
-        source: ConfigError::Parse(parse),
-    });
+    show(
+        "StartError, from a ParseError",
+        &StartError {
+            name: "worker".into(),
+            source: ConfigError::Parse(parse),
+        },
+    );
 
-    report(&ConfigError::UnknownKey(
-        "colour".into(),
-        vec!["color", "size"],
-    ));
+    show(
+        "ConfigError::UnknownKey",
+        &ConfigError::UnknownKey("colour".into(), vec!["color", "size"]),
+    );
 }

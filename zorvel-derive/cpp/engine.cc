@@ -1,0 +1,28 @@
+// The engine as one translation unit: the build script compiles this file alone, and CMake's
+// engine library is built from it too, so that what the tests exercise is what the macro runs.
+// Every engine source but the lexer (the derive is handed tokens, never text) is listed here;
+// a source added to the engine is added to this list.
+#include "src/abi.cc"
+#include "src/ast.cc"
+#include "src/attr.cc"
+#include "src/cursor.cc"
+#include "src/expand.cc"
+#include "src/expand_enum.cc"
+#include "src/expand_struct.cc"
+#include "src/fmt.cc"
+#include "src/generics.cc"
+#include "src/lit.cc"
+#include "src/parse_attr.cc"
+#include "src/parse_common.cc"
+#include "src/parse_generics.cc"
+#include "src/parse_item.cc"
+#include "src/parse_path.cc"
+#include "src/parse_type.cc"
+#include "src/print.cc"
+#include "src/prop.cc"
+#include "src/provide.cc"
+#include "src/quote.cc"
+#include "src/scan_expr.cc"
+#include "src/token.cc"
+#include "src/token_expr.cc"
+#include "src/valid.cc"
