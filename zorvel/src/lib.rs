@@ -699,13 +699,17 @@
 //!
 //! ## Building the engine
 //!
-//! The derive's engine is C++17, compiled by the build script of `zorvel-derive` through the
-//! `cc` crate: it needs g++ 9 or later, or clang++ 10 or later, with its standard library (on
-//! Debian and Ubuntu, `apt-get install g++`). The environment variable `CXX` selects the
-//! compiler (`CXX=clang++ cargo build`) and `CXXFLAGS` adds flags. When no compiler is found,
-//! or it cannot compile C++17, the build stops with a message that says so and what to
-//! install. The engine is compiled once per clean build, like any build dependency. The Rust
-//! side needs Rust 1.85 or later.
+//! The derive's engine is C++17, compiled by the build script of `zorvel-derive`, which runs
+//! the C++ compiler itself (no build dependency on Unix-like hosts; MSVC hosts go through the
+//! `cc` crate, untested): it needs g++ 9 or later, or clang++ 10 or later, with its standard
+//! library (on Debian and Ubuntu, `apt-get install g++`), and `ar`. The environment variable
+//! `CXX` selects the compiler (`CXX=clang++ cargo build`), possibly behind a wrapper
+//! (`CXX="ccache c++"`); `CXXFLAGS` adds flags, after the build script's own (`-O1`, no debug
+//! information unless `CXXFLAGS` asks for it), and `AR` selects the archiver. The
+//! target-specific forms that `cc` reads (`CXX_<target>`, `HOST_CXX`, ...) work as well. When
+//! no compiler is found, or it cannot compile C++17, the build stops with a message that says
+//! so and what to install. The engine is one translation unit, compiled once per clean build,
+//! like any build dependency. The Rust side needs Rust 1.85 or later.
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
 /// Derives `std::error::Error`, and `Display` and `From` as the attributes ask: see the
