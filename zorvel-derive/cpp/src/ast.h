@@ -12,7 +12,7 @@ namespace zorvel {
 
 /// An identifier copied from the input, with its span.
 struct Ident {
-  String text;
+  Str text;
   SpanId span = CALL_SITE;
   /// `LOCATED` for the name of a `#[deprecated]` item or field: where the generated code
   /// names it outside an `#[allow(deprecated)]`, the compiler must not take that for a use.

@@ -1,37 +1,33 @@
 // Reading the helper attributes, and writing display statements and trait paths as tokens.
 #include "attr.h"
 
-
 namespace zorvel {
 
 static const char* const TRAIT_NAMES[] = {"Debug",    "Display", "Octal",
                                           "LowerHex", "UpperHex", "Pointer",
                                           "Binary",   "LowerExp", "UpperExp"};
 
-void write_tokens(Trait t, TokenBuilder& out) {
-  out.source("::core::fmt::");
-  out.ident(TRAIT_NAMES[static_cast<int>(t)], out.span());
+void write_tokens(Trait t, TokenBuilder& out, SpanId span) {
+  out.source("::core::fmt::", span);
+  out.ident(TRAIT_NAMES[static_cast<int>(t)], span);
 }
 
-void insert_bound(Vec<TraitBound>& set, TraitBound b) {
-  auto it = std::lower_bound(set.begin(), set.end(), b);
-  if (it == set.end() || !(*it == b)) set.insert(it, b);
+void insert_bound(Arena& arena, Vec<TraitBound>& set, TraitBound b) {
+  const uint32_t at = lower_bound(set, b);
+  if (at == set.size() || !(set[at] == b)) set.insert(arena, at, b);
 }
 
 void Display::write_tokens(TokenBuilder& out) const {
-  const SpanId saved = out.span();
-  out.set_span(CALL_SITE);
   if (needs_write_macro) {
     out.source("::core::write!(__formatter,");
-    out.literal(syntax::quote_string(format.value), format.span);
+    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
     out.copy(args);
     out.source(")");
   } else {
     out.source("__formatter.write_str(");
-    out.literal(syntax::quote_string(format.value), format.span);
+    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
     out.source(")");
   }
-  out.set_span(saved);
 }
 
 Opt<SpanId> Attrs::span() const {
@@ -99,8 +95,9 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
     const uint32_t lit = cur.tok_index();
     Display display;
     display.attribute = &attr;
+    display.args = TokenStream(ts.mem());
     display.format.span = ts.tokens[lit].span;
-    if (!syntax::string_literal_value(ts.spelling(lit), display.format.value))
+    if (!syntax::string_literal_value(ts.mem(), ts.spelling(lit), display.format.value))
       return cur.error("expected string literal");
     cur.bump();
     Cursor rest = cur;

@@ -43,7 +43,7 @@ void insert_bound(Vec<TraitBound>& set, TraitBound b);
 
 /// A string literal: its value (escapes resolved) and its span.
 struct LitStr {
-  String value;
+  Str value;
   SpanId span = CALL_SITE;
 };
 
@@ -57,7 +57,19 @@ struct Display {
   bool has_display_wrapper = false;
   Vec<TraitBound> trait_bounds;
 
-  /// Rewrites `{name}` and `{0}` shorthands into named arguments against `fields`.
+  /// Another handle on the same message, for a variant that takes the enum's.
+  Display share() const {
+    Display d;
+    d.attribute = attribute;
+    d.format = format;
+    d.args = args.share();
+    d.needs_write_macro = needs_write_macro;
+    d.has_display_wrapper = has_display_wrapper;
+    d.trait_bounds = trait_bounds.share();
+    return d;
+  }
+  /// Rewrites `{name}` and `{0}` shorthands into named arguments against `fields`; the
+  /// format, the arguments and the bounds are replaced, never changed in place.
   void expand_shorthand(const Vec<Field>& fields);
   /// `::core::write!(__formatter, ⟨format⟩ ⟨args⟩)` or `__formatter.write_str(⟨format⟩)`.
   void write_tokens(TokenBuilder& out) const;

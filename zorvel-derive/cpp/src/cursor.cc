@@ -117,15 +117,12 @@ Cursor Cursor::group_contents(Delim d) const {
 MacroError Cursor::error(std::string_view message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
-    String text = "unexpected end of input";
-    if (!message.empty() && message != "unexpected end of input") {
-      text += ", ";
-      text += message;
-    }
-    return MacroError({s, s}, std::move(text));
+    Str text = "unexpected end of input";
+    if (!message.empty() && message != text) text = concat(ts_->mem(), "unexpected end of input, ", message);
+    return MacroError({s, s}, text);
   }
   SpanId s = ts_->span_of(tok_index());
-  return MacroError({s, s}, String(message));
+  return MacroError({s, s}, message);
 }
 
 Status Cursor::expect_end() const {
@@ -160,7 +157,8 @@ bool Lookahead::group(Delim d, const char* display) { return check(cur_.at_group
 
 MacroError Lookahead::error() const {
   if (count_ == 0) return cur_.eof() ? cur_.error("") : cur_.error("unexpected token");
-  String m = "expected ";
+  StrBuf m(cur_.stream().mem());
+  m += "expected ";
   if (count_ == 1) {
     m += expected_[0];
   } else if (count_ == 2) {
@@ -168,7 +166,8 @@ MacroError Lookahead::error() const {
     m += " or ";
     m += expected_[1];
   } else {
-    m = "expected one of: ";
+    m.clear();
+    m += "expected one of: ";
     for (int i = 0; i < count_; ++i) {
       if (i) m += ", ";
       m += expected_[i];

@@ -10,15 +10,37 @@ namespace zorvel {
 
 struct Message {
   Span span;
-  String text;
+  Str text;  // a literal, or text in the arena of the input
 };
 
-/// One or more messages, each attached to a node from its first to its last token.
+/// The messages of an error, each attached to a node from its first to its last token. Every
+/// step stops at its first error, so there is one.
+class Messages {
+ public:
+  uint32_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Message& operator[](size_t i) const {
+    ZV_CHECK_INDEX(i < count_);
+    static_cast<void>(i);
+    return first_;
+  }
+  const Message* begin() const { return &first_; }
+  const Message* end() const { return &first_ + count_; }
+  void set(const Message& m) {
+    first_ = m;
+    count_ = 1;
+  }
+
+ private:
+  Message first_;
+  uint32_t count_ = 0;
+};
+
 struct MacroError {
-  Vec<Message> messages;
+  Messages messages;
 
   MacroError() = default;
-  MacroError(Span span, String text) { messages.push_back({span, std::move(text)}); }
+  MacroError(Span span, Str text) { messages.set({span, text}); }
 };
 
 /// A value, or the first error met.

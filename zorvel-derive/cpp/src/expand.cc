@@ -28,7 +28,7 @@ TokenStream derive_error(const TokenStream& item) {
   Result<syntax::DeriveInput> input =
       shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
   if (!input) {
-    TokenBuilder out;
+    TokenBuilder out(item.mem());
     render_error(input.error(), out);
     return out.finish();
   }
@@ -69,8 +69,8 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   const TokenStream& ts = *input.tokens;
   const syntax::Generics& g = input.generics;
-  const Ident ident{String(ts.spelling(input.ident)), ts.tokens[input.ident].span, 0};
-  TokenBuilder out;
+  const Ident ident{ts.spelling(input.ident), ts.tokens[input.ident].span, 0};
+  TokenBuilder out(ts.mem());
   render_error(error, out);
 
   impl_header(out, ts, g);
@@ -118,13 +118,15 @@ void fields_pat(TokenBuilder& out, const Vec<Field>& fields) {
     out.open(Delim::Paren, CALL_SITE);
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) out.punct(',', Spacing::Alone, CALL_SITE);
-      out.ident(unnamed_binding(fields[i].member.index), fields[i].member.index_span);
+      out.ident(unnamed_binding(out.arena(), fields[i].member.index), fields[i].member.index_span);
     }
   }
   out.close();
 }
 
-String unnamed_binding(uint32_t index) { return concat("_", decimal(index)); }
+Str unnamed_binding(Arena& arena, uint32_t index) {
+  return concat(arena, "_", decimal(arena, index));
+}
 
 void use_as_display(TokenBuilder& out, bool needed) {
   if (needed) out.source("use zorvel::__private::AsDisplay as _;");
@@ -193,24 +195,25 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
   out.source("} }");
 }
 
-TokenStream source_trait_tokens(bool with_static) {
-  TokenBuilder b;
+TokenStream source_trait_tokens(Arena& arena, bool with_static) {
+  TokenBuilder b(arena);
   b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");
   return b.finish();
 }
 
-TokenStream trait_tokens(Trait t) {
-  TokenBuilder b;
-  write_tokens(t, b);
+TokenStream trait_tokens(Arena& arena, Trait t) {
+  TokenBuilder b(arena);
+  write_tokens(t, b, CALL_SITE);
   return b.finish();
 }
 
 void insert_self_bounds(InferredBounds& bounds) {
-  TokenBuilder self_ty;
+  Arena& arena = bounds.arena();
+  TokenBuilder self_ty(arena);
   self_ty.ident("Self", CALL_SITE);
   TokenStream s = self_ty.finish();
-  bounds.insert(s, trait_tokens(Trait::Debug));
-  bounds.insert(std::move(s), trait_tokens(Trait::Display));
+  bounds.insert(s.share(), trait_tokens(arena, Trait::Debug));
+  bounds.insert(std::move(s), trait_tokens(arena, Trait::Display));
 }
 
 void source_method_open(TokenBuilder& out) {

@@ -22,7 +22,7 @@ bool has_type_param(const syntax::Generics& g);
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
 void fields_pat(TokenBuilder& out, const Vec<Field>& fields);
 /// `_0`, `_1`, ...: the binding of an unnamed field.
-String unnamed_binding(uint32_t index);
+Str unnamed_binding(Arena& arena, uint32_t index);
 /// `use zorvel::__private::AsDisplay as _;` when needed.
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`
@@ -38,8 +38,8 @@ bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
 /// `std::error::Error` or `std::error::Error + 'static`.
-TokenStream source_trait_tokens(bool with_static);
-TokenStream trait_tokens(Trait t);
+TokenStream source_trait_tokens(Arena& arena, bool with_static);
+TokenStream trait_tokens(Arena& arena, Trait t);
 /// `Self: ::core::fmt::Debug + ::core::fmt::Display`.
 void insert_self_bounds(InferredBounds& bounds);
 /// `fn source(&self) -> ... { use zorvel::__private::AsDynError as _;` (left open).

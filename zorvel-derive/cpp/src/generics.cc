@@ -1,20 +1,19 @@
 // Type-parameter scope and inferred where-clause bounds.
 #include "generics.h"
 
-
 namespace zorvel {
 
 ParamsInScope::ParamsInScope(const TokenStream& ts, const syntax::Generics& generics) : ts_(&ts) {
   for (const syntax::GenericParam& p : generics.params) {
     if (p.kind == syntax::GenericParamKind::Type && p.ident != NONE)
-      type_param_names_.emplace_back(ts.spelling(p.ident));
+      type_param_names_.push_back(ts.mem(), ts.spelling(p.ident));
   }
   sort(type_param_names_);
 }
 
 bool ParamsInScope::contains(std::string_view name) const {
-  const String* at = lower_bound(type_param_names_.begin(), type_param_names_.end(), name);
-  return at != type_param_names_.end() && *at == name;
+  const uint32_t at = lower_bound(type_param_names_, name);
+  return at != type_param_names_.size() && type_param_names_[at] == name;
 }
 
 bool ParamsInScope::intersects(const syntax::Type& ty) const {
@@ -40,19 +39,19 @@ void ParamsInScope::crawl(const syntax::Type& ty, bool& found) const {
 }
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
-  String key = canonical(ty);
+  Str key = canonical(ty);
   uint32_t index = by_key_.find(key);
   if (index == StrIndex::NOT_FOUND) {
     index = entries_.size();
     by_key_.insert(key, index);
-    entries_.push_back(Entry{std::move(key), std::move(ty), {}, {}});
+    entries_.push_back(*arena_, Entry{key, std::move(ty), {}, {}});
   }
   Entry* entry = &entries_[index];
-  String bound_key = canonical(bound);
-  String* seen = lower_bound(entry->seen_bounds.begin(), entry->seen_bounds.end(), bound_key);
-  if (seen != entry->seen_bounds.end() && *seen == bound_key) return;
-  entry->seen_bounds.insert(seen, std::move(bound_key));
-  entry->bound_list.push_back(std::move(bound));
+  Str bound_key = canonical(bound);
+  const uint32_t seen = lower_bound(entry->seen_bounds, bound_key);
+  if (seen != entry->seen_bounds.size() && entry->seen_bounds[seen] == bound_key) return;
+  entry->seen_bounds.insert(*arena_, seen, bound_key);
+  entry->bound_list.push_back(*arena_, bound);
 }
 
 void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::Generics& generics,
@@ -79,7 +78,7 @@ void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::G
 }
 
 TokenStream tokens_of(const TokenStream& ts, TokRange r) {
-  TokenBuilder b;
+  TokenBuilder b(ts.mem());
   b.copy(ts, r);
   return b.finish();
 }

@@ -23,15 +23,17 @@ class ParamsInScope {
   bool contains(std::string_view name) const;
 
   const TokenStream* ts_;
-  Vec<String> type_param_names_;  // sorted
+  Vec<Str> type_param_names_;  // sorted
 };
 
 /// Where-clause predicates collected while an implementation is written: one predicate per
 /// distinct type (in first-insertion order), its bounds joined by `+`.
 class InferredBounds {
  public:
+  explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
   void insert(TokenStream ty, TokenStream bound);
   bool empty() const { return entries_.empty(); }
+  Arena& arena() const { return *arena_; }
 
   /// Writes the item's where clause followed by the inferred predicates; nothing when there
   /// is no predicate at all.
@@ -40,13 +42,14 @@ class InferredBounds {
 
  private:
   struct Entry {
-    String key;
+    Str key;
     TokenStream ty;
-    Vec<String> seen_bounds;  // sorted
+    Vec<Str> seen_bounds;  // sorted
     Vec<TokenStream> bound_list;
   };
-  Vec<Entry> entries_;                        // in first-insertion order
-  StrIndex by_key_;  // entry index by key
+  Arena* arena_;
+  Vec<Entry> entries_;  // in first-insertion order
+  StrIndex by_key_;     // entry index by key
 };
 
 /// The tokens of a node of the input.

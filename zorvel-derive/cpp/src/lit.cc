@@ -31,7 +31,7 @@ static bool is_suffix(std::string_view s) {
   return true;
 }
 
-static void push_utf8(uint32_t c, String& out) {
+static void push_utf8(uint32_t c, StrBuf& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -50,7 +50,7 @@ static void push_utf8(uint32_t c, String& out) {
 }
 
 // `\u{1F600}` from the `{`: one to six hex digits, `_` allowed after the first.
-static bool unicode_escape(std::string_view s, size_t& i, String& out) {
+static bool unicode_escape(std::string_view s, size_t& i, StrBuf& out) {
   if (i >= s.size() || s[i] != '{') return false;
   ++i;
   uint32_t value = 0;
@@ -73,7 +73,7 @@ static bool unicode_escape(std::string_view s, size_t& i, String& out) {
 }
 
 // One escape, from the character after the backslash.
-static bool escape(std::string_view s, size_t& i, String& out) {
+static bool escape(std::string_view s, size_t& i, StrBuf& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
@@ -109,7 +109,7 @@ static bool escape(std::string_view s, size_t& i, String& out) {
 }
 
 // `"..."` with escapes, from the opening quote; `i` is left after the closing one.
-static bool cooked_string(std::string_view s, size_t& i, String& value) {
+static bool cooked_string(std::string_view s, size_t& i, StrBuf& value) {
   ++i;
   while (i < s.size()) {
     char c = s[i];
@@ -135,7 +135,7 @@ static bool cooked_string(std::string_view s, size_t& i, String& value) {
 }
 
 // `r#"..."#` from the `r`: the text between the quotes, as written.
-static bool raw_string(std::string_view s, size_t& i, String& value) {
+static bool raw_string(std::string_view s, size_t& i, StrBuf& value) {
   ++i;
   size_t hashes = 0;
   while (i < s.size() && s[i] == '#') {
@@ -162,16 +162,17 @@ static bool raw_string(std::string_view s, size_t& i, String& value) {
   return false;
 }
 
-bool string_literal_value(std::string_view text, String& value) {
-  value.clear();
+bool string_literal_value(Arena& arena, std::string_view text, Str& value) {
+  value = Str();
+  StrBuf buf(arena);
   size_t i = 0;
   bool ok = false;
-  if (!text.empty() && text[0] == '"') ok = cooked_string(text, i, value);
-  if (!text.empty() && text[0] == 'r') ok = raw_string(text, i, value);
+  if (!text.empty() && text[0] == '"') ok = cooked_string(text, i, buf);
+  if (!text.empty() && text[0] == 'r') ok = raw_string(text, i, buf);
   // A suffix (`"x"suffix`) is accepted and has no effect on the value.
-  if (ok && is_suffix(text.substr(i))) return true;
-  value.clear();
-  return false;
+  if (!ok || !is_suffix(text.substr(i))) return false;
+  value = buf.view();
+  return true;
 }
 
 bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix) {
@@ -250,9 +251,9 @@ static size_t utf8_length(std::string_view s, size_t i) {
   return n;
 }
 
-String quote_string(std::string_view value) {
+Str quote_string(Arena& arena, std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
-  String out;
+  StrBuf out(arena);
   out.reserve(value.size() + 2);
   out += '"';
   for (size_t i = 0; i < value.size();) {
@@ -288,7 +289,7 @@ String quote_string(std::string_view value) {
     ++i;
   }
   out += '"';
-  return out;
+  return out.view();
 }
 
 }  // namespace syntax

@@ -42,7 +42,8 @@ Result<uint32_t> parse_ident(Cursor& cur) {
     return i;
   }
   if (cur.at_ident()) {
-    String m = cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
+    StrBuf m(cur.stream().mem());
+    m += cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

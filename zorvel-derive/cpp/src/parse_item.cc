@@ -60,7 +60,7 @@ static Status parse_fields(Cursor& cur, Fields& fields) {
   while (!inner.eof()) {
     Result<Field> f = parse_field(inner, style);
     if (!f) return f.error();
-    fields.fields.push_back(std::move(f.value()));
+    fields.fields.push_back(cur.stream().mem(), std::move(f.value()));
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
   }
@@ -113,7 +113,7 @@ static Status parse_variants(Cursor& cur, DeriveInput& input) {
     Result<Variant> v = parse_variant(inner);
     if (!v) return v.error();
     const bool has_discriminant = !v.value().discriminant.empty();
-    input.variants.push_back(std::move(v.value()));
+    input.variants.push_back(cur.stream().mem(), std::move(v.value()));
     if (inner.eof()) break;
     if (inner.eat_punct(',')) continue;
     Lookahead look(inner);

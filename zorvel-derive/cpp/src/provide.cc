@@ -28,22 +28,19 @@ static void own_backtrace_close(TokenBuilder& out, bool option) {
 // `⟨value⟩.zorvel_provide(request);` or its `Option` form, every template token carrying
 // `span`.
 static void source_open(TokenBuilder& out, bool option, SpanId span) {
-  out.set_span(span);
-  if (option) out.source("if let ::core::option::Option::Some(source) =");
+  if (option) out.source("if let ::core::option::Option::Some(source) =", span);
 }
 
 static void source_close(TokenBuilder& out, bool option, SpanId span) {
-  out.set_span(span);
   if (option) {
-    out.source("{ source.zorvel_provide(");
+    out.source("{ source.zorvel_provide(", span);
     out.ident("request", CALL_SITE);
-    out.source("); }");
+    out.source("); }", span);
   } else {
-    out.source(".zorvel_provide(");
+    out.source(".zorvel_provide(", span);
     out.ident("request", CALL_SITE);
-    out.source(");");
+    out.source(");", span);
   }
-  out.set_span(CALL_SITE);
 }
 
 void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace) {
@@ -55,7 +52,7 @@ void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace) 
     const SpanId span = source->member.member_span();
     out.source("use zorvel::__private::ZorvelProvide as _;");
     source_open(out, option, span);
-    out.source(option ? "&self." : "self.");
+    out.source(option ? "&self." : "self.", span);
     source->member.write_tokens(out);
     source_close(out, option, span);
     if (!source->member.same(backtrace.member)) {

@@ -1,11 +1,13 @@
-// The engine's own containers: a growable array, an owned string, an optional value and a
-// string-keyed index. Small on purpose: they are what every unit of the engine parses and
-// instantiates, where the standard containers would bring thousands of functions along.
+// The engine's memory and containers: one arena per expansion owns every byte of it; the
+// records in it are plain (trivially copyable, nothing to destroy) and refer to each other by
+// index or by view. The containers are small on purpose: they are what every part of the
+// engine parses and instantiates, where the standard ones would bring thousands of functions.
 #ifndef ZORVEL_SUPPORT_H
 #define ZORVEL_SUPPORT_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -24,39 +26,61 @@ namespace zorvel {
 #define ZV_CHECK_INDEX(cond) static_cast<void>(0)
 #endif
 
-/// `bytes` of uninitialised memory, or an internal error when there is none; and its release.
-void* allocate(size_t bytes);
-void release(void* p);
+/// Text that lives as long as the arena it was copied into (or a literal).
+using Str = std::string_view;
+
+/// The memory of one expansion: blocks handed out in order from a few large chunks, all freed
+/// together when the arena goes. Nothing in it has a destructor.
+class Arena {
+ public:
+  /// `first_chunk`: the size of the first chunk, later ones doubling.
+  explicit Arena(size_t first_chunk = 4096) : next_chunk_(first_chunk) {}
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  /// `bytes` of uninitialised memory, aligned for any record of the engine.
+  void* alloc(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > static_cast<size_t>(end_ - next_)) return alloc_slow(bytes);
+    void* p = next_;
+    next_ += bytes;
+    return p;
+  }
+  /// The block `p` of `old_bytes`, grown to `new_bytes`: in place when it is the last block
+  /// handed out and the chunk has room, else copied into a new block.
+  void* grow(void* p, size_t old_bytes, size_t new_bytes);
+  /// A copy of `s` in the arena.
+  Str copy(Str s);
+  /// Bytes taken from the system so far.
+  size_t reserved() const { return reserved_; }
+
+ private:
+  void* alloc_slow(size_t bytes);
+
+  struct alignas(16) Chunk {
+    Chunk* prev;
+  };
+  Chunk* chunk_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t next_chunk_;
+  size_t reserved_ = 0;
+};
+
 /// The capacity to grow to, from `cap`, for at least `needed` elements.
 uint32_t grown_capacity(uint32_t cap, size_t needed);
 
-/// A growable array. Elements move when it grows: hold indices, not pointers, across a push.
+/// A growable array of plain records in an arena. Copies are not made by accident (a copy
+/// would share the storage): an array moves, or `clone` copies it.
 template <typename T>
 class Vec {
  public:
   Vec() = default;
-  Vec(const Vec& o) { copy_from(o); }
-  Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
-    o.data_ = nullptr;
-    o.size_ = o.cap_ = 0;
-  }
-  Vec& operator=(const Vec& o) {
-    if (this != &o) {
-      clear();
-      copy_from(o);
-    }
-    return *this;
-  }
-  Vec& operator=(Vec&& o) noexcept {
-    if (this != &o) {
-      destroy();
-      data_ = o.data_, size_ = o.size_, cap_ = o.cap_;
-      o.data_ = nullptr;
-      o.size_ = o.cap_ = 0;
-    }
-    return *this;
-  }
-  ~Vec() { destroy(); }
+  Vec(const Vec&) = delete;
+  Vec& operator=(const Vec&) = delete;
+  Vec(Vec&&) = default;
+  Vec& operator=(Vec&&) = default;
 
   uint32_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -83,156 +107,135 @@ class Vec {
     return data_[size_ - 1];
   }
 
-  void reserve(size_t n) {
-    if (n > cap_) reallocate(grown_capacity(cap_, n));
+  void reserve(Arena& a, size_t n) {
+    if (n > cap_) reallocate(a, grown_capacity(cap_, n));
   }
-  template <typename... Args>
-  T& emplace_back(Args&&... args) {
-    if (size_ == cap_) {
-      // The new element is built before the old ones move: `args` may refer to one of them.
-      uint32_t cap = grown_capacity(cap_, size_ + size_t{1});
-      T* fresh = static_cast<T*>(allocate(sizeof(T) * cap));
-      new (fresh + size_) T(std::forward<Args>(args)...);
-      relocate(fresh);
-      cap_ = cap;
-    } else {
-      new (data_ + size_) T(std::forward<Args>(args)...);
-    }
-    return data_[size_++];
+  /// Appends `v`, which may be an element of this array: old storage stays valid until the
+  /// arena goes.
+  void push_back(Arena& a, const T& v) {
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
+    ++size_;
   }
-  void push_back(const T& v) { emplace_back(v); }
-  void push_back(T&& v) { emplace_back(std::move(v)); }
+  /// Appends `n` records from `p`, which must not point into this array.
+  void append(Arena& a, const T* p, size_t n) {
+    if (n == 0) return;
+    reserve(a, size_ + n);
+    std::memcpy(static_cast<void*>(data_ + size_), p, sizeof(T) * n);
+    size_ += static_cast<uint32_t>(n);
+  }
+  /// Appends a default record and returns it.
+  T& emplace_back(Arena& a) {
+    push_back(a, T());
+    return data_[size_ - 1];
+  }
   void pop_back() {
     ZV_CHECK_INDEX(size_ > 0);
-    data_[--size_].~T();
+    --size_;
   }
-  /// Inserts at `pos`, moving the later elements up by one.
-  void insert(const T* pos, T v) {
-    const uint32_t at = static_cast<uint32_t>(pos - data_);
+  /// Inserts at index `at`, moving the later elements up by one.
+  void insert(Arena& a, uint32_t at, const T& v) {
     ZV_CHECK_INDEX(at <= size_);
-    emplace_back(std::move(v));
-    for (uint32_t i = size_ - 1; i > at; --i) std::swap(data_[i], data_[i - 1]);
+    alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
+    std::memcpy(copy, &v, sizeof(T));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
+    std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
+    ++size_;
   }
   /// Drops the elements from index `n` on.
   void truncate(uint32_t n) {
-    while (size_ > n) data_[--size_].~T();
+    if (n < size_) size_ = n;
   }
-  void clear() { truncate(0); }
+  void clear() { size_ = 0; }
+  /// Another handle on the same storage, which neither may grow afterwards.
+  Vec share() const {
+    Vec s;
+    s.data_ = data_, s.size_ = size_, s.cap_ = size_;  // so that a push copies
+    return s;
+  }
+  /// A copy with storage of its own.
+  Vec clone(Arena& a) const {
+    Vec c;
+    c.reserve(a, size_);
+    if (size_ > 0) std::memcpy(static_cast<void*>(c.data_), data_, sizeof(T) * size_);
+    c.size_ = size_;
+    return c;
+  }
 
  private:
-  void copy_from(const Vec& o) {
-    reserve(o.size_);
-    for (uint32_t i = 0; i < o.size_; ++i) new (data_ + i) T(o.data_[i]);
-    size_ = o.size_;
-  }
-  void reallocate(uint32_t cap) {
-    T* fresh = static_cast<T*>(allocate(sizeof(T) * cap));
-    relocate(fresh);
+  void reallocate(Arena& a, uint32_t cap) {
+    // Checked here, where `T` is complete: a record may hold an array of its own kind.
+    static_assert(__is_trivially_copyable(T), "arrays hold plain records");
+    data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, sizeof(T) * cap));
     cap_ = cap;
-  }
-  // Moves the elements into `fresh` and frees the old storage.
-  void relocate(T* fresh) {
-    for (uint32_t i = 0; i < size_; ++i) {
-      new (fresh + i) T(std::move(data_[i]));
-      data_[i].~T();
-    }
-    release(data_);
-    data_ = fresh;
-  }
-  void destroy() {
-    truncate(0);
-    release(data_);
-    data_ = nullptr;
-    cap_ = 0;
   }
 
   T* data_ = nullptr;
   uint32_t size_ = 0, cap_ = 0;
 };
 
-/// An owned, growable run of bytes (usually UTF-8 text).
-class String {
+/// Text being built in an arena.
+class Text {
  public:
-  String() = default;
-  explicit String(std::string_view s) { append(s); }
-  String(const char* s) { append(s); }
-  String(const String& o) { append(o.view()); }
-  String(String&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
-    o.data_ = nullptr;
-    o.size_ = o.cap_ = 0;
-  }
-  String& operator=(const String& o);
-  String& operator=(String&& o) noexcept;
-  String& operator=(std::string_view s) {
-    assign(s.data(), s.size());
-    return *this;
-  }
-  String& operator=(const char* s) { return *this = std::string_view(s); }
-  ~String() { release(data_); }
+  uint32_t size() const { return chars_.size(); }
+  bool empty() const { return chars_.empty(); }
+  const char* data() const { return chars_.empty() ? "" : chars_.data(); }
+  char operator[](size_t i) const { return chars_[i]; }
+  char back() const { return chars_.back(); }
+  Str view() const { return Str(data(), size()); }
+  operator Str() const { return view(); }
 
-  uint32_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const char* data() const { return data_ ? data_ : ""; }
-  char operator[](size_t i) const {
-    ZV_CHECK_INDEX(i < size_);
-    return data_[i];
+  void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
+  void append(Arena& a, Str s);
+  void push_back(Arena& a, char c) { chars_.push_back(a, c); }
+  void truncate(uint32_t n) { chars_.truncate(n); }
+  void clear() { chars_.clear(); }
+  /// Another handle on the same text, which neither may grow afterwards.
+  Text share() const {
+    Text t;
+    t.chars_ = chars_.share();
+    return t;
   }
-  std::string_view view() const { return {data(), size_}; }
-  operator std::string_view() const { return view(); }
-  /// Into any string type built from a pointer and a length (the tools' `std::string`).
-  template <typename S, typename = decltype(S(static_cast<const char*>(nullptr), size_t{0}))>
-  operator S() const {
-    return S(data(), size_);
-  }
-
-  void reserve(size_t n);
-  void append(std::string_view s);
-  void append(const char* s, size_t n) { append(std::string_view(s, n)); }
-  void push_back(char c);
-  void assign(const char* s, size_t n) {
-    clear();
-    append(std::string_view(s, n));
-  }
-  String& operator+=(std::string_view s) {
-    append(s);
-    return *this;
-  }
-  String& operator+=(char c) {
-    push_back(c);
-    return *this;
-  }
-  /// Appends `n` bytes of `s` from `pos`.
-  void append(const String& s, uint32_t pos, uint32_t n) { append(s.view().substr(pos, n)); }
-  String substr(size_t pos, size_t n = SIZE_MAX) const { return String(view().substr(pos, n)); }
-  size_t find(char c, size_t from = 0) const { return view().find(c, from); }
-  char back() const {
-    ZV_CHECK_INDEX(size_ > 0);
-    return data_[size_ - 1];
-  }
-  void clear() { size_ = 0; }
 
  private:
-  char* data_ = nullptr;
-  uint32_t size_ = 0, cap_ = 0;
+  Vec<char> chars_;
 };
 
-inline bool operator==(const String& a, const String& b) { return a.view() == b.view(); }
-inline bool operator==(const String& a, std::string_view b) { return a.view() == b; }
-inline bool operator==(std::string_view a, const String& b) { return a == b.view(); }
-inline bool operator==(const String& a, const char* b) { return a.view() == b; }
-inline bool operator!=(const String& a, const char* b) { return a.view() != b; }
-inline bool operator==(const char* a, const String& b) { return a == b.view(); }
-inline bool operator!=(const String& a, const String& b) { return a.view() != b.view(); }
-inline bool operator!=(const String& a, std::string_view b) { return a.view() != b; }
-inline bool operator<(const String& a, const String& b) { return a.view() < b.view(); }
-inline bool operator<(const String& a, std::string_view b) { return a.view() < b; }
+/// Text being built, with the arena it grows in.
+class StrBuf {
+ public:
+  explicit StrBuf(Arena& arena) : arena_(&arena) {}
+  uint32_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  char operator[](size_t i) const { return text_[i]; }
+  char back() const { return text_.back(); }
+  Str view() const { return text_.view(); }
+  operator Str() const { return text_.view(); }
 
-/// `a` followed by `b`.
-String concat(std::string_view a, std::string_view b);
-/// The decimal digits of `n`.
-String decimal(uint64_t n);
+  void reserve(size_t n) { text_.reserve(*arena_, n); }
+  StrBuf& operator+=(Str s) {
+    text_.append(*arena_, s);
+    return *this;
+  }
+  StrBuf& operator+=(char c) {
+    text_.push_back(*arena_, c);
+    return *this;
+  }
+  void append(const char* p, size_t n) { text_.append(*arena_, Str(p, n)); }
+  void clear() { text_.clear(); }
+
+ private:
+  Arena* arena_;
+  Text text_;
+};
+
+/// `a` followed by `b`, in the arena.
+Str concat(Arena& arena, Str a, Str b);
+/// The decimal digits of `n`, in the arena.
+Str decimal(Arena& arena, uint64_t n);
 /// The value of a run of decimal digits if it fits 32 bits.
-bool parse_u32(std::string_view digits, uint32_t& value);
+bool parse_u32(Str digits, uint32_t& value);
 
 /// A value or nothing; the value is default-constructed while absent.
 template <typename T>
@@ -252,22 +255,25 @@ class Opt {
   bool has_ = false;
 };
 
-/// An open-addressing index from text to a number, keeping its own copy of every key.
+/// An open-addressing index from text to a number. The keys are views: their text must live
+/// as long as the index (in the arena, or in the input).
 class StrIndex {
  public:
+  explicit StrIndex(Arena& arena) : arena_(&arena) {}
   /// The number stored for `key`, or NOT_FOUND.
-  uint32_t find(std::string_view key) const;
+  uint32_t find(Str key) const;
   /// Stores `value` for `key` unless it has one; answers whether it was added.
-  bool insert(std::string_view key, uint32_t value);
+  bool insert(Str key, uint32_t value);
   uint32_t size() const { return keys_.size(); }
 
   static constexpr uint32_t NOT_FOUND = UINT32_MAX;
 
  private:
-  uint32_t slot_of(std::string_view key) const;
+  uint32_t slot_of(Str key) const;
   void rehash(uint32_t capacity);
 
-  Vec<String> keys_;
+  Arena* arena_;
+  Vec<Str> keys_;
   Vec<uint32_t> values_;
   Vec<uint32_t> slots_;  // key index + 1; 0 is empty
 };
@@ -303,19 +309,19 @@ void dedup(Vec<T>& v) {
   uint32_t kept = 0;
   for (uint32_t i = 0; i < v.size(); ++i) {
     if (kept > 0 && v[kept - 1] == v[i]) continue;
-    if (kept != i) v[kept] = std::move(v[i]);
+    if (kept != i) v[kept] = v[i];
     ++kept;
   }
   v.truncate(kept);
 }
 
-/// The first position in sorted `[first, last)` whose element is not below `key`.
+/// The index of the first element of sorted `v` that is not below `key`.
 template <typename T, typename K>
-T* lower_bound(T* first, T* last, const K& key) {
-  size_t n = static_cast<size_t>(last - first);
+uint32_t lower_bound(const Vec<T>& v, const K& key) {
+  uint32_t first = 0, n = v.size();
   while (n > 0) {
-    size_t half = n / 2;
-    if (first[half] < key) {
+    uint32_t half = n / 2;
+    if (v[first + half] < key) {
       first += half + 1;
       n -= half + 1;
     } else {

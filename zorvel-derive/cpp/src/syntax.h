@@ -183,8 +183,8 @@ Result<Path> parse_expr_path(Cursor& cur, uint32_t depth);
 Status parse_optional_turbofish(Cursor& cur, uint32_t depth);
 
 /// A string literal's value, escapes resolved; false when the text is no string literal
-/// (byte and C strings included) or is malformed.
-bool string_literal_value(std::string_view text, String& value);
+/// (byte and C strings included) or is malformed. The value is text in the arena.
+bool string_literal_value(Arena& arena, std::string_view text, Str& value);
 /// An integer literal's value (`0x`, `0o`, `0b` or decimal, `_` separators dropped) and its
 /// suffix (`u8`, or empty); false for anything else, floats included, or above 64 bits.
 bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix);
@@ -192,8 +192,8 @@ bool integer_literal_value(std::string_view text, uint64_t& value, std::string_v
 /// them: "expected unsuffixed integer", "number too large to fit in target type".
 Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index);
 
-/// Writes a string literal for `value`, escaped as needed.
-String quote_string(std::string_view value);
+/// Writes a string literal for `value`, escaped as needed, in the arena.
+Str quote_string(Arena& arena, std::string_view value);
 
 /// The span of a node: its first token and its last token tree.
 inline Span node_span(const TokenStream& ts, TokRange r) { return range_span(ts, r); }

@@ -9,6 +9,7 @@ Span range_span(const TokenStream& ts, TokRange r) {
 }
 
 bool well_formed(const TokenStream& ts) {
+  Arena& arena = ts.mem();
   Vec<uint32_t> open;
   const uint32_t n = ts.size();
   for (uint32_t i = 0; i < n; ++i) {
@@ -20,7 +21,7 @@ bool well_formed(const TokenStream& ts) {
     switch (t.kind) {
       case TokenKind::Open:
         if (t.partner <= i || t.partner >= n) return false;
-        open.push_back(i);
+        open.push_back(arena, i);
         break;
       case TokenKind::Close: {
         if (open.empty() || open.back() != t.partner) return false;
@@ -61,8 +62,9 @@ char close_char(Delim d) {
   return 0;
 }
 
-String canonical(const TokenStream& ts, TokRange r) {
-  String out;
+Str canonical(const TokenStream& ts, TokRange r) {
+  Arena& arena = ts.mem();
+  Text out;
   bool glue = false;  // the previous token was joint punctuation
   for (uint32_t i = r.begin; i < r.end && i < ts.size(); ++i) {
     const Token& t = ts.tokens[i];
@@ -70,16 +72,16 @@ String canonical(const TokenStream& ts, TokRange r) {
     if (t.kind == TokenKind::Open) c = open_char(t.delim);
     if (t.kind == TokenKind::Close) c = close_char(t.delim);
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && c == 0) continue;
-    if (!out.empty() && !glue) out += ' ';
+    if (!out.empty() && !glue) out.push_back(arena, ' ');
     if (c) {
-      out += c;
+      out.push_back(arena, c);
       glue = false;
       continue;
     }
-    out += ts.spelling(t);
+    out.append(arena, ts.spelling(t));
     glue = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
   }
-  return out;
+  return out.view();
 }
 
 static bool word_char(char c) {
@@ -87,8 +89,9 @@ static bool word_char(char c) {
          c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
 }
 
-String to_plain_text(const TokenStream& ts) {
-  String out;
+Str to_plain_text(const TokenStream& ts) {
+  Arena& arena = ts.mem();
+  Text out;
   bool glue = false;
   char last = 0;
   for (uint32_t i = 0; i < ts.size(); ++i) {
@@ -103,12 +106,12 @@ String to_plain_text(const TokenStream& ts) {
     // space after punctuation that is not joint keeps `< -` and `& &` apart.
     bool space = !out.empty() && !glue &&
                  (word_char(last) && word_char(s[0]) ? true : t.kind != TokenKind::Close);
-    if (space) out += ' ';
-    out += s;
+    if (space) out.push_back(arena, ' ');
+    out.append(arena, s);
     last = out.back();
     glue = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
   }
-  return out;
+  return out.view();
 }
 
 }  // namespace zorvel

@@ -45,10 +45,27 @@ struct Token {
 };
 static_assert(sizeof(Token) == 20, "Token mirrors ZorvelToken");
 
-/// A sequence of token trees, flat: groups are Open ... Close runs.
+/// A sequence of token trees, flat: groups are Open ... Close runs. Its arrays, and whatever
+/// is built from it, live in `arena`.
 struct TokenStream {
   Vec<Token> tokens;
-  String text;
+  Text text;
+  Arena* arena = nullptr;
+
+  TokenStream() = default;
+  explicit TokenStream(Arena& a) : arena(&a) {}
+  /// The arena of the stream; every stream the engine works on has one.
+  Arena& mem() const {
+    ZV_ASSERT(arena != nullptr);
+    return *arena;
+  }
+  /// Another handle on the same tokens, which neither may append to afterwards.
+  TokenStream share() const {
+    TokenStream s(*arena);
+    s.tokens = tokens.share();
+    s.text = text.share();
+    return s;
+  }
 
   std::string_view spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
   std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
@@ -89,14 +106,14 @@ Span range_span(const TokenStream& ts, TokRange r);
 /// Checks that the groups of a stream are balanced and its partners and text offsets sound.
 bool well_formed(const TokenStream& ts);
 
-/// The canonical string form: tokens separated by single spaces, joint punctuation written
+/// The canonical string form (in the stream's arena): tokens separated by single spaces, joint punctuation written
 /// together, invisible groups by their contents. Two types or bounds are the same exactly
 /// when these strings are equal.
-String canonical(const TokenStream& ts, TokRange r);
-inline String canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
+Str canonical(const TokenStream& ts, TokRange r);
+inline Str canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
 
 /// Readable plain text of tokens (as `canonical`, but without spaces where Rust needs none).
-String to_plain_text(const TokenStream& ts);
+Str to_plain_text(const TokenStream& ts);
 
 }  // namespace zorvel
 

@@ -31,8 +31,9 @@ static Status check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
 
 bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty) {
   // Type arguments nest no deeper than the parser allowed; walk them with a small stack.
+  Arena& arena = ts.mem();
   Vec<const syntax::Type*> todo;
-  todo.push_back(&ty);
+  todo.push_back(arena, &ty);
   while (!todo.empty()) {
     const syntax::Type* t = todo.back();
     todo.pop_back();
@@ -49,7 +50,7 @@ bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty)
       if (arg.kind == syntax::GenericArgKind::Lifetime) {
         if (arg.ident != NONE && ts.spelling(arg.ident) != "static") return true;
       } else if (arg.kind == syntax::GenericArgKind::Type && !arg.type.empty()) {
-        todo.push_back(&arg.type[0]);
+        todo.push_back(arena, &arg.type[0]);
       }
     }
   }
@@ -155,7 +156,7 @@ static Status validate_enum(const TokenStream& ts, const Enum& e) {
     if (has_display && !v.attrs.display && !v.attrs.transparent)
       return at(ts, v.syntax->range, "missing #[error(\"...\")] display attribute");
   }
-  StrIndex from_types;
+  StrIndex from_types(ts.mem());
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
