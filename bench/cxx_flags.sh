@@ -1,24 +1,21 @@
 #!/usr/bin/env bash
-# The engine's C++ build by measurement: optimisation level, translation units, build script.
+# The engine's C++ build by measurement: optimisation level and translation units.
 #
-#   bash bench/cxx_flags.sh            # all three parts
-#   PARTS="compile speed" bash bench/cxx_flags.sh
+#   bash bench/cxx_flags.sh            # both parts
+#   PARTS=compile bash bench/cxx_flags.sh
 #
 # compile  the engine's sources compiled as zorvel-derive's build script compiles them (the
-#          flags `cc` passes), per file and grouped into 1, 2 or 4 translation units, at
+#          same flags), per file and grouped into 1, 2 or 4 translation units, at
 #          -O0/-O1/-O2: CPU seconds, and wall seconds with 2 and with all cores
 # speed    the engine's expansion speed at -O1 and -O2 (expand_bench, release CMake builds in
 #          build-bench-O1 and build-bench-O2)
-# clean    clean builds (bench/clean_build.sh, -j2 and all cores) of a crate depending on copies
-#          of zorvel whose zorvel-derive is built: as today (cc, -O2); by cc at -O1; and by
-#          bench/flags/build_unity.rs (no build dependencies, 2 units, -O1 and -O2)
 # Copies and objects go to bench/work/flags/ (git-ignored); the repository is not changed.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 repo=$PWD
 work=bench/work/flags
-parts=${PARTS:-"compile speed clean"}
+parts=${PARTS:-"compile speed"}
 runs=${RUNS:-3}
 all=$(nproc)
 mkdir -p "$work"
@@ -33,8 +30,8 @@ for f in "$work"/src/*.cc; do
 done
 engine=$(ls "$work"/src/*.cc | grep -v '/lexer\.cc$')  # the derive never lexes text
 
-# cc's flags for this build script on Linux, without the optimisation level.
-flags="-std=c++17 -ffunction-sections -fdata-sections -fPIC -m64 -Wall -Wextra -fvisibility=hidden"
+# The build script's flags on Linux, without the optimisation level.
+flags="-std=c++17 -ffunction-sections -fdata-sections -fPIC -Wall -Wextra -fvisibility=hidden"
 flags+=" -I$work/src -Izorvel-derive/cpp/include"
 
 # Groups the engine's files into N units, largest file first to the smallest unit.
@@ -100,34 +97,5 @@ if [[ " $parts " == *" speed "* ]]; then
       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
       awk -v opt="$opt" '/_median/ { for (i = 1; i <= NF; i++) if ($i ~ /^tokens\/s=/) t = $i;
                                      printf "  %-4s %-32s %12s ns  %s\n", opt, $1, $2, t }'
-  done
-fi
-
-if [[ " $parts " == *" clean "* ]]; then
-  # Copies of the two crates (and the workspace manifest they inherit from), one per variant.
-  variant() {  # NAME
-    local dir=$work/$1
-    rm -rf "$dir" && mkdir -p "$dir"
-    cp Cargo.toml Cargo.lock "$dir/"
-    cp -r zorvel "$dir/zorvel"
-    mkdir -p "$dir/zorvel-derive/cpp"
-    cp -r zorvel-derive/Cargo.toml zorvel-derive/build.rs zorvel-derive/src "$dir/zorvel-derive/"
-    cp -r zorvel-derive/cpp/include "$dir/zorvel-derive/cpp/"
-    cp -r "$work/src" "$dir/zorvel-derive/cpp/src"
-    rm -rf "$dir/zorvel/tests" "$dir/zorvel/examples"
-  }
-  variant cc-O2
-  variant cc-O1
-  sed -i -E 's/^const OPT_LEVEL: u32 = [0-9]+;/const OPT_LEVEL: u32 = 1;/' "$work/cc-O1/zorvel-derive/build.rs"
-  variant std-unity
-  cp bench/flags/build_unity.rs "$work/std-unity/zorvel-derive/build.rs"
-  sed -i '/^\[build-dependencies\]/,$d' "$work/std-unity/zorvel-derive/Cargo.toml"
-
-  echo
-  for v in cc-O2 cc-O1 "std-unity 2 -O1" "std-unity 1 -O1" "std-unity 2 -O2"; do
-    read -r name units opt <<<"$v"
-    echo "== $v"
-    ZORVEL_BENCH_UNITS=${units:-2} ZORVEL_BENCH_OPT=${opt:--O1} ZORVEL_DIR="$work/$name/zorvel" \
-      CRATES="zorvel syn" TIMINGS=0 RUNS=$runs bash bench/clean_build.sh | tail -n +3
   done
 fi

@@ -32,7 +32,7 @@ if command -v ninja > /dev/null; then generator=(-G Ninja); fi
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEL_FUZZ=ON -DZORVEL_SANITIZE=ON \
-    -DZORVEL_WERROR=OFF > /dev/null
+    -DZORVEL_WERROR=OFF -DZORVEL_TESTS=OFF > /dev/null
 fi
 
 targets=()

@@ -17,9 +17,9 @@ if [[ "$target" != /* ]]; then
   target="$PWD/$target"
 fi
 rm -f "$target"/package/zorvel-*.crate
-# The crate below builds what was packaged, which verifies it as well. The compile-fail cases
-# are a test-only package, never published.
-cargo package --workspace --exclude zorvel-compile-fail --allow-dirty --no-verify
+# The crate below builds what was packaged, which verifies it as well. The other packages of
+# the workspace are not published.
+cargo package -p zorvel -p zorvel-derive --allow-dirty --no-verify
 
 derive_crate=$(ls "$target"/package/zorvel-derive-*.crate)
 runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)
@@ -36,6 +36,16 @@ if grep -E "^[^/]*/cpp/(tests|tools|fuzz|bench)/" <<<"$listing"; then
   echo "error: $(basename "$derive_crate") holds the files above, which are not the engine's" >&2
   exit 1
 fi
+
+# Each package carries both license texts, the same as the repository's.
+for crate in "$derive_crate" "$runtime_crate"; do
+  for license in LICENSE-MIT LICENSE-APACHE; do
+    if ! tar -xzOf "$crate" "$(basename "$crate" .crate)/$license" 2>/dev/null | cmp -s - "$license"; then
+      echo "error: $(basename "$crate") lacks $license, or its copy differs from ./$license" >&2
+      exit 1
+    fi
+  done
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -41,13 +41,28 @@ if [[ -n "${CARGO_TARGET_DIR:-}" && "$CARGO_TARGET_DIR" != /* ]]; then
   export CARGO_TARGET_DIR="$PWD/$CARGO_TARGET_DIR"
 fi
 
+for tool in cmake ninja; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "error: $tool is not installed; the engine's tests need CMake, Ninja and GoogleTest" \
+      "(on Debian and Ubuntu: apt-get install cmake ninja-build libgtest-dev)" >&2
+    exit 1
+  fi
+done
+
 echo "== C++ engine: unit tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ZORVEL_TESTS=ON even where an earlier configuration turned the unit tests off: without
+# GoogleTest the configuration fails and says what to install.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEL_TESTS=ON
 ninja -C build "${ninja_jobs[@]}"
 ctest --test-dir build --output-on-failure "${ctest_jobs[@]}"
 
 echo "== Rust workspace"
 cargo test --workspace
+
+# Alone, so that `zorvel` is built as its dependent asks, without its default `std` feature:
+# the library is `#![no_std]`, and so must be the runtime crate and the derive's output.
+echo "== Rust, a no_std library (zorvel without std)"
+cargo test -p zorvel-library-check
 
 # A target directory of its own: the probe in zorvel/build.rs then turns the provide support
 # on, and the ordinary build above is not rebuilt by switching back and forth.
@@ -63,6 +78,19 @@ for example in zorvel/examples/*.rs; do
 done
 echo "-- backtrace, with the provide API"
 RUSTC_BOOTSTRAP=1 CARGO_TARGET_DIR="$bootstrap_target" cargo run --quiet -p zorvel --example backtrace
+
+# The two crates, a no_std library using them and the expansion tool on the oldest compiler
+# they declare, where rustup has it installed (`rustup toolchain install 1.81 --profile
+# minimal`): clippy's `incompatible_msrv` checks the library items they use, this the language
+# features and the compiler's behaviour too.
+msrv=$(sed -nE 's/^rust-version = "([0-9.]+)"$/\1/p' Cargo.toml)
+echo "== Rust $msrv, the oldest supported"
+if command -v rustup >/dev/null && rustup toolchain list | grep -q "^$msrv-"; then
+  CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$PWD/target}-msrv" cargo "+$msrv" test --quiet \
+    -p zorvel -p zorvel-derive -p zorvel-library-check -p zorvel-expand
+else
+  echo "the toolchain $msrv is not installed: skipped"
+fi
 
 echo "== Documentation and lints"
 RUSTDOCFLAGS=-Dwarnings cargo doc --workspace --no-deps

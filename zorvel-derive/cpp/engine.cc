@@ -26,4 +26,5 @@
 #include "src/support.cc"
 #include "src/token.cc"
 #include "src/token_expr.cc"
+#include "src/unicode.cc"
 #include "src/valid.cc"

@@ -13,15 +13,22 @@ use proc_macro::{
 
 use crate::ffi::{self, ZorvelToken};
 
+/// What the compiler offers the generated code, as the build script found it.
+const OPTIONS: u32 = if cfg!(zorvel_nightly) {
+    ffi::OPTION_PROVIDE
+} else {
+    0
+};
+
 /// Runs the engine on a derive input and turns its answer back into tokens.
 pub fn expand(input: TokenStream) -> Result<TokenStream, String> {
     let flat = flatten(input)?;
-    let output = ffi::expand(&flat.tokens, &flat.text, flat.spans.len())?;
+    let output = ffi::expand(&flat.tokens, &flat.text, flat.spans.len(), OPTIONS)?;
     // The arena is checked once; each spelling is then a slice on character boundaries.
     let text = std::str::from_utf8(output.text())
         .map_err(|_| "the engine's output is not UTF-8".to_string())?;
     check(output.tokens(), text, flat.spans.len())?;
-    rebuild(output.tokens(), text, &flat.spans)
+    rebuild(output.tokens(), text, &flat.spans, &flat.dollar_crates)
 }
 
 /// `::core::compile_error! { "internal error in the Error derive: ..." }` at the call site.
@@ -46,6 +53,8 @@ struct Flat {
     tokens: Vec<ZorvelToken>,
     text: String,
     spans: Vec<Span>,
+    /// The input's `$crate` identifiers with their span ids, in increasing order.
+    dollar_crates: Vec<(u32, Ident)>,
 }
 
 fn index(n: usize) -> Result<u32, String> {
@@ -58,6 +67,7 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
         tokens: Vec::new(),
         text: String::new(),
         spans: vec![Span::call_site()],
+        dollar_crates: Vec::new(),
     };
     // For each group entered: the iterator of its parent and the index of its Open record.
     let mut stack: Vec<(token_stream::IntoIter, usize)> = Vec::new();
@@ -103,6 +113,9 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
             TokenTree::Ident(ident) => {
                 token.kind = ffi::IDENT;
                 push_text(&mut flat.text, &mut token, &ident)?;
+                if flat.text[token.text as usize..] == *"$crate" {
+                    flat.dollar_crates.push((span, ident));
+                }
             }
             TokenTree::Punct(punct) => {
                 token.kind = ffi::PUNCT;
@@ -187,7 +200,7 @@ fn check(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<(), St
                 }
             }
             ffi::LITERAL => {
-                if spelling(text, token).is_none_or(str::is_empty) {
+                if spelling(text, token).map_or(true, str::is_empty) {
                     return bad("an invalid literal");
                 }
             }
@@ -206,9 +219,13 @@ const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 /// Words that cannot follow `r#`.
 const NOT_RAW: [&str; 5] = ["_", "self", "super", "Self", "crate"];
 
-/// An identifier as `Ident::new` or `Ident::new_raw` takes it. Non-ASCII characters are left
-/// to the compiler, which knows the Unicode identifier classes.
+/// An identifier as `Ident::new` or `Ident::new_raw` takes it, or `$crate`, which the
+/// compiler hands over for an item written by a `macro_rules!` macro. Non-ASCII characters
+/// are left to the compiler, which knows the Unicode identifier classes.
 fn valid_ident(word: &str) -> bool {
+    if word == "$crate" {
+        return true;
+    }
     let (raw, name) = match word.strip_prefix("r#") {
         Some(name) => (true, name),
         None => (false, word),
@@ -233,9 +250,27 @@ fn span_of(token: &ZorvelToken, spans: &[Span]) -> Span {
     }
 }
 
+/// `$crate` as a token: compilers before 1.90 refuse it in `Ident::new`, so the input's own
+/// token of that span is reused, which every compiler takes.
+fn dollar_crate(token: &ZorvelToken, span: Span, dollar_crates: &[(u32, Ident)]) -> Ident {
+    match dollar_crates.binary_search_by_key(&token.span, |(id, _)| *id) {
+        Ok(found) => {
+            let mut ident = dollar_crates[found].1.clone();
+            ident.set_span(span);
+            ident
+        }
+        Err(_) => Ident::new("$crate", span),
+    }
+}
+
 /// Builds `proc_macro` tokens from records that `check` accepted; only a literal that the
 /// compiler does not take is left to fail here.
-fn rebuild(tokens: &[ZorvelToken], text: &str, spans: &[Span]) -> Result<TokenStream, String> {
+fn rebuild(
+    tokens: &[ZorvelToken],
+    text: &str,
+    spans: &[Span],
+    dollar_crates: &[(u32, Ident)],
+) -> Result<TokenStream, String> {
     // For each group being built: its Open record and the trees of its parent so far.
     let mut stack: Vec<(ZorvelToken, Vec<TokenTree>)> = Vec::new();
     let mut trees: Vec<TokenTree> = Vec::new();
@@ -260,9 +295,12 @@ fn rebuild(tokens: &[ZorvelToken], text: &str, spans: &[Span]) -> Result<TokenSt
                 group.set_span(span_of(&open, spans));
                 TokenTree::Group(group)
             }
-            ffi::IDENT => TokenTree::Ident(match spelled().strip_prefix("r#") {
-                Some(name) => Ident::new_raw(name, span),
-                None => Ident::new(spelled(), span),
+            ffi::IDENT => TokenTree::Ident(match spelled() {
+                "$crate" => dollar_crate(token, span, dollar_crates),
+                word => match word.strip_prefix("r#") {
+                    Some(name) => Ident::new_raw(name, span),
+                    None => Ident::new(word, span),
+                },
             }),
             ffi::PUNCT => {
                 let c = spelled().chars().next().expect("checked: one character");
@@ -445,6 +483,10 @@ mod tests {
             ("r#crate", false),
             ("r#_", false),
             ("self", true),
+            ("$crate", true),
+            ("r#$crate", false),
+            ("$x", false),
+            ("$", false),
         ];
         for (word, valid) in cases {
             assert_eq!(valid_ident(word), valid, "{word:?}");

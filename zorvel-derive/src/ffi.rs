@@ -4,7 +4,7 @@ use std::ffi::c_void;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 1;
+pub const ABI_VERSION: u32 = 2;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
@@ -23,6 +23,10 @@ pub const JOINT: u8 = 1;
 /// Flag in `reserved`: the token's span gives its location only; names resolve at the call
 /// site.
 pub const LOCATED: u8 = 1;
+
+/// Option of `expand`: the compiler offers the provide API, so errors with a backtrace get a
+/// `provide` method.
+pub const OPTION_PROVIDE: u32 = 1;
 
 const OK: i32 = 0;
 const BAD_INPUT: i32 = 1;
@@ -59,6 +63,7 @@ extern "C" {
     fn zorvel_expand(
         input: *const ZorvelTokens,
         span_count: u32,
+        options: u32,
         output: *mut ZorvelTokens,
         owner: *mut *mut c_void,
     ) -> i32;
@@ -101,8 +106,14 @@ impl Drop for Output {
     }
 }
 
-/// Runs the engine on one derive input whose span indices are below `span_count`.
-pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<Output, String> {
+/// Runs the engine on one derive input whose span indices are below `span_count`, with the
+/// `OPTION_*` bits in `options`.
+pub fn expand(
+    tokens: &[ZorvelToken],
+    text: &str,
+    span_count: usize,
+    options: u32,
+) -> Result<Output, String> {
     // SAFETY: a plain call without arguments.
     let version = unsafe { zorvel_abi_version() };
     if version != ABI_VERSION {
@@ -128,7 +139,7 @@ pub fn expand(tokens: &[ZorvelToken], text: &str, span_count: usize) -> Result<O
     // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
     // only; `output` and `owner` are valid places for the engine to write. The engine is
     // `noexcept` and catches everything, so nothing unwinds into Rust.
-    let status = unsafe { zorvel_expand(&input, span_count, &mut output, &mut owner) };
+    let status = unsafe { zorvel_expand(&input, span_count, options, &mut output, &mut owner) };
     match status {
         OK => {}
         BAD_INPUT => return Err("the engine rejected the tokens it was given".into()),

@@ -80,7 +80,9 @@
 //! A field of type [`Path`](std::path::Path) or [`PathBuf`](std::path::PathBuf) written as
 //! `{path}` is shown through its `display()`, since paths have no `Display` of their own. A name
 //! in braces that is no field is looked up where the message is formatted, as `format!` does:
-//! a constant, for example. `{{` and `}}` write a brace.
+//! a constant, for example. `{{` and `}}` write a brace. Field names are written as Rust
+//! writes them: `{größe}` for a field `größe`, and `{type}` for a field declared as `r#type`
+//! (or `{r#type}`).
 //!
 //! ```
 //! use std::path::PathBuf;
@@ -321,13 +323,16 @@
 //! always.
 //!
 //! `provide` and `Request` are not stable yet (the library feature
-//! `error_generic_member_access`). A type with a backtrace therefore needs a nightly compiler
-//! and `#![feature(error_generic_member_access)]` at the root of the crate that derives; a
-//! stable compiler accepts that when `RUSTC_BOOTSTRAP=1` is set in the environment, which is
-//! how this crate tests it. Without them the compiler stops at the derive with E0658, `` use of
-//! unstable library feature `error_generic_member_access` ``. The build script of `zorvel` checks
-//! whether the compiler offers the feature and, where it does, turns on the support that
-//! forwards requests to sources. Types without a backtrace need none of this.
+//! `error_generic_member_access`), so the derive writes `provide` only where the compiler
+//! offers them: a nightly compiler, or a stable one with `RUSTC_BOOTSTRAP=1` in the
+//! environment, which is how this crate tests it. The build scripts of `zorvel-derive` and
+//! `zorvel` ask the compiler, each for its side. There the crate that derives needs
+//! `#![feature(error_generic_member_access)]` at its root for a type with a backtrace
+//! (without it the compiler stops at the derive with E0658, `` use of unstable library feature
+//! `error_generic_member_access` ``). Everywhere else a type with a backtrace field compiles
+//! as it is and `From` still captures its backtrace, but no `provide` method hands it out:
+//! `zorvel-expand --no-provide` shows what is written then. Types without a backtrace are
+//! the same everywhere.
 //!
 //! ```
 //! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
@@ -370,12 +375,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl std::error::Error for OpenFailed {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//! impl ::core::error::Error for OpenFailed {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.source.as_dyn_error())
 //!     }
-//!     fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) {
+//!     fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
 //!         use zorvel::__private::ZorvelProvide as _;
 //!         self.source.zorvel_provide(request);
 //!         request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);
@@ -421,6 +426,42 @@
 //! let other: Box<dyn std::error::Error + Send + Sync> = "the socket is closed".into();
 //! let error = StoreError::from(Repr::from(other));
 //! assert_eq!(error.to_string(), "the socket is closed");
+//! ```
+//!
+//! A transparent error forwards `Display` and `source` only: it hands out no backtrace, not
+//! even one that the wrapped error holds, since the derive writes `provide` only for an error
+//! that holds a backtrace, a `Backtrace` field or a field marked `#[backtrace]`
+//! ([Backtraces](#backtraces)), and the wrapped field is neither. Mark it `#[backtrace]` to have
+//! `provide` hand every request to it, as for a `#[source] #[backtrace]` field:
+//!
+//! ```
+//! # #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
+//! # #[cfg(zorvel_nightly)]
+//! # mod nightly {
+//! use std::backtrace::Backtrace;
+//! use std::error::request_ref;
+//!
+//! use zorvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("the index is corrupt")]
+//! pub struct Corrupt {
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct StoreError(#[backtrace] Corrupt);
+//!
+//! # pub fn main() {
+//! let error = StoreError(Corrupt { backtrace: Backtrace::force_capture() });
+//! assert!(std::ptr::eq(request_ref::<Backtrace>(&error).unwrap(), &error.0.backtrace));
+//! # }
+//! # }
+//! # fn main() {
+//! # #[cfg(zorvel_nightly)]
+//! # nightly::main();
+//! # }
 //! ```
 //!
 //! # Generic error types
@@ -470,12 +511,12 @@
 //! ```text
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
-//! impl<E> std::error::Error for Retry<E>
+//! impl<E> ::core::error::Error for Retry<E>
 //! where
-//!     E: std::error::Error + 'static,
+//!     E: ::core::error::Error + 'static,
 //!     Self: ::core::fmt::Debug + ::core::fmt::Display,
 //! {
-//!     fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+//!     fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
 //!         use zorvel::__private::AsDynError as _;
 //!         ::core::option::Option::Some(self.0.as_dyn_error())
 //!     }
@@ -647,6 +688,30 @@
 //! pub struct Start;
 //! ```
 //!
+//! # Depending on `zorvel`
+//!
+//! The code the derive writes names this crate, as `zorvel`: it imports the traits it calls
+//! from `zorvel::__private`, and a derive cannot learn under what name the crate it runs for
+//! knows `zorvel`. The derive therefore works where `zorvel` is a dependency of that name. With
+//! a renamed dependency (`errors = { package = "zorvel", version = "0.1" }`), write
+//! `extern crate errors as zorvel;` at the root of the crate; a crate that reaches the derive
+//! through another crate that re-exports it needs `zorvel` as a direct dependency too (of the
+//! same version, so that cargo builds it once). Otherwise the compiler stops at the derive with
+//! ``cannot find module or crate `zorvel` ``.
+//!
+//! The code the derive writes uses `core` only (`::core::error::Error`, in `core` since Rust
+//! 1.81), so it works in a `#![no_std]` crate. What this crate needs the standard library for
+//! is its `std` feature, on by default: a field of type `Path` or `PathBuf` written as `{path}`
+//! in a message is shown through its `display()`. A `#![no_std]` crate turns the feature off,
+//! so that `zorvel` does not bring in `std` either:
+//!
+//! ```toml
+//! [dependencies]
+//! zorvel = { version = "0.1", default-features = false }
+//! ```
+//!
+//! Backtraces are `std::backtrace::Backtrace`, so a type with one needs `std` in any case.
+//!
 //! # When something goes wrong
 //!
 //! ## Seeing what the derive writes
@@ -709,19 +774,20 @@
 //! target-specific forms that `cc` reads (`CXX_<target>`, `HOST_CXX`, ...) work as well. When
 //! no compiler is found, or it cannot compile C++17, the build stops with a message that says
 //! so and what to install. The engine is one translation unit, compiled once per clean build,
-//! like any build dependency. The Rust side needs Rust 1.85 or later.
+//! like any build dependency. The Rust side needs Rust 1.81 or later.
+#![cfg_attr(not(feature = "std"), no_std)]
 #![cfg_attr(zorvel_nightly, feature(error_generic_member_access))]
 
-/// Derives `std::error::Error`, and `Display` and `From` as the attributes ask: see the
-/// [crate documentation](crate) for the attributes.
+// The derive's own documentation, shown with it here and by editors, summarises the attributes.
 pub use zorvel_derive::Error;
 
 /// What the generated code calls. Not a public interface: it changes without notice.
 #[doc(hidden)]
 pub mod __private {
-    use std::error::Error;
-    use std::fmt::Display;
-    use std::panic::UnwindSafe;
+    use core::error::Error;
+    use core::fmt::Display;
+    use core::panic::UnwindSafe;
+    #[cfg(feature = "std")]
     use std::path::{self, Path, PathBuf};
 
     /// A source value as `&dyn Error`.
@@ -810,6 +876,7 @@ pub mod __private {
         }
     }
 
+    #[cfg(feature = "std")]
     impl<'a> AsDisplay<'a> for Path {
         type Target = path::Display<'a>;
 
@@ -819,6 +886,7 @@ pub mod __private {
         }
     }
 
+    #[cfg(feature = "std")]
     impl<'a> AsDisplay<'a> for PathBuf {
         type Target = path::Display<'a>;
 
@@ -831,13 +899,13 @@ pub mod __private {
     /// Forwards a request to a source value's `provide`.
     #[cfg(zorvel_nightly)]
     pub trait ZorvelProvide {
-        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>);
+        fn zorvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>);
     }
 
     #[cfg(zorvel_nightly)]
     impl<T: Error + ?Sized> ZorvelProvide for T {
         #[inline]
-        fn zorvel_provide<'a>(&'a self, request: &mut std::error::Request<'a>) {
+        fn zorvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
             self.provide(request);
         }
     }

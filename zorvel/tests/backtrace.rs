@@ -272,3 +272,43 @@ fn enum_arms() {
 
     assert_eq!(provided(&Traced::Nothing), None);
 }
+
+/// A transparent error whose one field is `#[backtrace]`: every request goes to that field.
+#[derive(Debug, Error)]
+#[error(transparent)]
+struct Forwarding(#[backtrace] Plain);
+
+/// Without the attribute a transparent error provides nothing.
+#[derive(Debug, Error)]
+#[error(transparent)]
+struct Silent(Plain);
+
+#[derive(Debug, Error)]
+enum Wrapping {
+    #[error(transparent)]
+    Forwarding(
+        #[from]
+        #[backtrace]
+        Plain,
+    ),
+    #[error(transparent)]
+    Io(#[backtrace] std::io::Error),
+    #[error(transparent)]
+    Silent(Leaf),
+}
+
+#[test]
+fn transparent_backtrace_field() {
+    let e = Forwarding(Plain::new());
+    assert_eq!(provided(&e), Some(addr(&e.0.backtrace)));
+    assert_eq!(e.source().map(addr), e.0.source().map(addr));
+    assert_eq!(provided(&Silent(Plain::new())), None);
+
+    let e = Wrapping::from(Plain::new());
+    let Wrapping::Forwarding(plain) = &e else {
+        unreachable!()
+    };
+    assert_eq!(provided(&e), Some(addr(&plain.backtrace)));
+    assert_eq!(provided(&Wrapping::Io(std::io::Error::other("x"))), None);
+    assert_eq!(provided(&Wrapping::Silent(Leaf)), None);
+}

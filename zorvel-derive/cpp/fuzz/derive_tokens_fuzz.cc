@@ -14,6 +14,7 @@
 //   'c'              a character literal; a lone `'` is punctuation
 //   digits           a literal, with the letters, digits and `_` that follow
 //   words            an identifier (`r#word` raw), bytes from 0x80 up counting as letters
+//   $crate           the identifier `$crate`, as a `macro_rules!` expansion hands it over
 //   anything else    one punctuation character
 #include <cstddef>
 #include <cstdint>
@@ -99,8 +100,8 @@ class TreeBuilder {
     t.text = static_cast<uint32_t>(ts_.text.size());
     t.len = static_cast<uint32_t>(text.size());
     t.span = call_site_ ? CALL_SITE : next_span_++;
-    ts_.text.append(text.data(), text.size());
-    ts_.tokens.push_back(t);
+    ts_.text.append(arena_, text);
+    ts_.tokens.push_back(arena_, t);
   }
   void open(Delim d) {
     push(TokenKind::Open, {});
@@ -118,7 +119,8 @@ class TreeBuilder {
     ts_.tokens[o].partner = ts_.size() - 1;
   }
 
-  TokenStream ts_;
+  Arena arena_;  // the built stream's, and its expansion's
+  TokenStream ts_{arena_};
   std::vector<uint32_t> open_;
   uint32_t next_span_ = 1;
   bool call_site_ = false;
@@ -165,6 +167,9 @@ void TreeBuilder::read(std::string_view src, bool vocabulary) {
     } else if (is_digit(c)) {
       while (i < n && (is_word(at(i)) || (at(i) == '.' && is_digit(at(i + 1))))) ++i;
       push(TokenKind::Literal, src.substr(start, i - start));
+    } else if (c == '$' && src.substr(i + 1, 5) == "crate" && !is_word(at(i + 6))) {
+      i += 6;
+      push(TokenKind::Ident, "$crate");
     } else if (is_word_start(c)) {
       if (c == 'r' && at(i + 1) == '#' && is_word_start(at(i + 2))) i += 2;
       while (i < n && is_word(at(i))) ++i;
@@ -187,11 +192,11 @@ static void check_abi(const TokenStream& item, uint32_t span_count, const TokenS
                         static_cast<uint32_t>(item.text.size())};
   ZorvelTokens out{};
   void* owner = nullptr;
-  const int32_t rc = zorvel_expand(&in, span_count, &out, &owner);
+  const int32_t rc = zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner);
   if (rc != ZORVEL_OK) fail("zorvel_expand refused a well-formed input", std::to_string(rc));
-  TokenStream got;
-  got.text.assign(out.text, out.text_len);
-  got.tokens.resize(out.token_count);
+  TokenStream got(item.mem());
+  got.text.append(item.mem(), std::string_view(out.text, out.text_len));
+  got.tokens.resize(item.mem(), out.token_count);
   if (out.token_count > 0)
     std::memcpy(got.tokens.data(), out.tokens, out.token_count * sizeof(Token));
   zorvel_free(owner);

@@ -11,7 +11,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 1u
+#define ZORVEL_ABI_VERSION 2u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -37,6 +37,11 @@ extern "C" {
 /* Span index 0 is `Span::call_site()`; every other index names an entry of the caller's table. */
 #define ZORVEL_CALL_SITE 0u
 
+/* Options of zorvel_expand, or-ed together. PROVIDE: the compiler offers the provide API of
+ * `error_generic_member_access`, so an error with a backtrace gets a `provide` method; without
+ * it the backtrace is still captured by `From`, and handed out by nothing. */
+#define ZORVEL_OPTION_PROVIDE 1u
+
 /* Results of zorvel_expand. */
 #define ZORVEL_OK 0
 #define ZORVEL_BAD_INPUT 1
@@ -61,11 +66,12 @@ uint32_t zorvel_abi_version(void) ZORVEL_NOEXCEPT;
 
 /* Expands one derive input. `span_count` is the size of the caller's span table, at least 1
  * (entry 0 is the call site); every span index of the input must be below it, and so is
- * every span index of the output. On
+ * every span index of the output. `options` holds ZORVEL_OPTION_* bits; others are refused
+ * as bad input. On
  * ZORVEL_OK, `output` describes the answer, owned by `*owner` until zorvel_free. On any other
  * result `output` is empty and `*owner` is null. Never throws, never aborts. */
-int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, ZorvelTokens* output,
-                      void** owner) ZORVEL_NOEXCEPT;
+int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,
+                      ZorvelTokens* output, void** owner) ZORVEL_NOEXCEPT;
 
 void zorvel_free(void* owner) ZORVEL_NOEXCEPT;
 

@@ -72,13 +72,6 @@ static bool valid_output(const TokenStream& out, uint32_t span_count) {
   return true;
 }
 
-// The first chunk of an expansion's arena: room for the input's copy and, for most items,
-// everything built from it, so that an expansion takes a few allocations in all.
-static size_t first_chunk(const ZorvelTokens& in) {
-  const size_t flat = sizeof(Token) * size_t{in.token_count} + in.text_len;
-  return 4096 + 6 * flat;
-}
-
 // Frees the arena on every way out but the one that hands it to the caller.
 struct ArenaGuard {
   Arena* arena;
@@ -96,15 +89,18 @@ extern "C" uint32_t zorvel_abi_version(void) noexcept {
 }
 
 extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
-                                 ZorvelTokens* output, void** owner) noexcept {
+                                 uint32_t options, ZorvelTokens* output, void** owner) noexcept {
   try {
     if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
-    zorvel::ArenaGuard guard{new zorvel::Arena(zorvel::first_chunk(*input))};
+    zorvel::ArenaGuard guard{new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
     zorvel::Arena& arena = *guard.arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
+    if ((options & ~ZORVEL_OPTION_PROVIDE) != 0) return ZORVEL_BAD_INPUT;
+    zorvel::ExpandOptions expand_options;
+    expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
     zorvel::TokenStream item(arena);
     item.tokens.reserve(arena, input->token_count);
@@ -122,7 +118,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     }
     if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
 
-    const zorvel::TokenStream answer = zorvel::derive_error(item);
+    const zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
     if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();

@@ -99,6 +99,13 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
     display.format.span = ts.tokens[lit].span;
     if (!syntax::string_literal_value(ts.mem(), ts.spelling(lit), display.format.value))
       return cur.error("expected string literal");
+    // A string literal ends at its quote (or a raw one's last `#`); anything after is a
+    // suffix, which the compiler refuses in a format string.
+    const char last = ts.spelling(lit).back();
+    if (last != '"' && last != '#') {
+      const SpanId s = ts.tokens[lit].span;
+      return MacroError({s, s}, "suffixes on string literals are invalid");
+    }
     cur.bump();
     Cursor rest = cur;
     if (rest.eof() || (rest.eat_punct(',') && rest.eof())) {

@@ -23,33 +23,40 @@ static Status check_group_depth(const TokenStream& item) {
   return ok();
 }
 
-TokenStream derive_error(const TokenStream& item) {
-  Status shallow = check_group_depth(item);
+TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options) {
+  // The item's tokens seen from `arena`: whatever the stages build from them goes there.
+  TokenStream in = item.share();
+  in.arena = &arena;
+  Status shallow = check_group_depth(in);
   Result<syntax::DeriveInput> input =
-      shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
+      shallow ? syntax::parse_derive_input(in) : Result<syntax::DeriveInput>(shallow.error());
   if (!input) {
-    TokenBuilder out(item.mem());
+    TokenBuilder out(arena);
     render_error(input.error(), out);
     return out.finish();
   }
-  return derive(input.value());
+  return derive(input.value(), options);
 }
 
-TokenStream derive(const syntax::DeriveInput& input) {
-  Result<TokenStream> expanded = try_expand(input);
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
+  return derive_error(item.mem(), item, options);
+}
+
+TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
+  Result<TokenStream> expanded = try_expand(input, options);
   if (expanded) return std::move(expanded.value());
   return fallback(input, std::move(expanded.error()));
 }
 
-Result<TokenStream> try_expand(const syntax::DeriveInput& input) {
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options) {
   Result<Input> model = Input::from_tree(input);
   if (!model) return model.error();
   Status valid = validate(*input.tokens, model.value());
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(std::move(m.struct_));
-    case InputKind::Enum: return impl_enum(std::move(m.enum_));
+    case InputKind::Struct: return impl_struct(std::move(m.struct_), options);
+    case InputKind::Enum: return impl_enum(std::move(m.enum_), options);
   }
   return TokenStream();
 }
@@ -74,7 +81,7 @@ TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   render_error(error, out);
 
   impl_header(out, ts, g);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, ident, g);
   out.source("where");
   const syntax::WhereClause& w = g.where_clause;
@@ -197,7 +204,7 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
 
 TokenStream source_trait_tokens(Arena& arena, bool with_static) {
   TokenBuilder b(arena);
-  b.source(with_static ? "std::error::Error + 'static" : "std::error::Error");
+  b.source(with_static ? "::core::error::Error + 'static" : "::core::error::Error");
   return b.finish();
 }
 
@@ -218,7 +225,7 @@ void insert_self_bounds(InferredBounds& bounds) {
 
 void source_method_open(TokenBuilder& out) {
   out.source(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {"
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {"
       " use zorvel::__private::AsDynError as _;");
 }
 

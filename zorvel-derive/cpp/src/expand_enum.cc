@@ -24,7 +24,8 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
     out.source(": transparent");
     out.close();
     out.source("=>");
-    out.source("std::error::Error::source(transparent.as_dyn_error())", v.attrs.transparent->span);
+    out.source("::core::error::Error::source(transparent.as_dyn_error())",
+               v.attrs.transparent->span);
     out.source(",");
     return;
   }
@@ -101,7 +102,7 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("} } }");
 }
 
-TokenStream impl_enum(Enum e) {
+TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
   Arena& arena = ts.mem();
   InferredBounds error_bounds(arena);
@@ -112,13 +113,13 @@ TokenStream impl_enum(Enum e) {
     for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
     items.source("} }");
   }
-  if (enum_has_backtrace(e)) provide_enum(items, e);
+  if (options.provide && enum_has_backtrace(e)) provide_enum(items, e);
 
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
   impl_header(out, ts, *e.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);
   error_bounds.augment_where_clause(ts, *e.generics, out);
   out.open(Delim::Brace, CALL_SITE);

@@ -2,15 +2,15 @@
 #ifndef ZORVEL_EXPAND_IMPL_H
 #define ZORVEL_EXPAND_IMPL_H
 
-
 #include "ast.h"
+#include "expand.h"
 #include "generics.h"
 #include "quote.h"
 
 namespace zorvel {
 
-TokenStream impl_struct(Struct s);
-TokenStream impl_enum(Enum e);
+TokenStream impl_struct(Struct s, const ExpandOptions& options);
+TokenStream impl_enum(Enum e, const ExpandOptions& options);
 
 /// `#[allow(unused_qualifications)] #[automatically_derived] impl ⟨impl generics⟩`
 void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g);
@@ -37,7 +37,7 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
-/// `std::error::Error` or `std::error::Error + 'static`.
+/// `::core::error::Error` or `::core::error::Error + 'static`.
 TokenStream source_trait_tokens(Arena& arena, bool with_static);
 TokenStream trait_tokens(Arena& arena, Trait t);
 /// `Self: ::core::fmt::Debug + ::core::fmt::Display`.

@@ -5,7 +5,7 @@
 
 namespace zorvel {
 
-// `std::error::Error::source(self.⟨member⟩.as_dyn_error())` or
+// `::core::error::Error::source(self.⟨member⟩.as_dyn_error())` or
 // `::core::option::Option::Some(self.⟨member⟩⟨.as_ref()?⟩.as_dyn_error())`.
 static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& bounds) {
   if (s.attrs.transparent) {
@@ -14,7 +14,7 @@ static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& boun
     if (only.mentions_type_param)
       bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
     const SpanId span = s.attrs.transparent->span;
-    out.source("std::error::Error::source(self.", span);
+    out.source("::core::error::Error::source(self.", span);
     only.member.write_tokens(out);
     out.source(".as_dyn_error())", span);
     return true;
@@ -69,7 +69,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source("} }");
 }
 
-TokenStream impl_struct(Struct s) {
+TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   const TokenStream& ts = *s.ts;
   Arena& arena = ts.mem();
   InferredBounds error_bounds(arena);
@@ -80,13 +80,14 @@ TokenStream impl_struct(Struct s) {
     items.copy(body.finish());
     items.source("}");
   }
-  if (const Field* backtrace = backtrace_field(s.fields)) provide_struct(items, s, *backtrace);
+  const Field* backtrace = backtrace_field(s.fields);
+  if (backtrace && options.provide) provide_struct(items, s, *backtrace);
 
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
   impl_header(out, ts, *s.generics);
-  out.source("std::error::Error");
+  out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);
   error_bounds.augment_where_clause(ts, *s.generics, out);
   out.open(Delim::Brace, CALL_SITE);

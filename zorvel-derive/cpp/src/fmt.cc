@@ -10,6 +10,7 @@
 #include "attr.h"
 #include "quote.h"
 #include "scan_expr.h"
+#include "unicode.h"
 
 namespace zorvel {
 
@@ -82,8 +83,20 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // ---- Format-string shorthands ----------------------------------------------------------------
 
-static bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// The length of the identifier character at the front of `text` (an ASCII letter, digit or
+// `_`, or a code point beyond ASCII that continues an identifier), or 0.
+static size_t ident_char_length(std::string_view text, size_t i) {
+  uint32_t cp = 0;
+  const size_t n = decode_utf8(text, i, cp);
+  return n != 0 && is_xid_continue(cp) ? n : 0;
+}
+
+// Whether the text begins an identifier: an ASCII letter, `_`, or a letter beyond ASCII.
+static bool starts_ident(std::string_view text) {
+  uint32_t cp = 0;
+  return decode_utf8(text, 0, cp) != 0 && (cp == '_' || is_xid_start(cp));
+}
 
 Str take_int(std::string_view& remaining) {
   size_t n = 0;
@@ -93,6 +106,10 @@ Str take_int(std::string_view& remaining) {
   return digits;
 }
 
+static bool is_raw(std::string_view word) {
+  return word.size() > 2 && word[0] == 'r' && word[1] == '#';
+}
+
 // Words that are identifiers but cannot be written as raw identifiers.
 constexpr std::string_view NOT_RAW_WORDS[] = {"crate", "self", "super", "Self", "_"};
 
@@ -100,7 +117,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   size_t n = 0;
   bool raw = remaining.size() >= 2 && remaining[0] == 'r' && remaining[1] == '#';
   if (raw) n = 2;
-  while (n < remaining.size() && is_ident_char(remaining[n])) ++n;
+  while (size_t len = ident_char_length(remaining, n)) n += len;
   TakenIdent taken{remaining.substr(0, n), true};
   remaining.remove_prefix(n);
   if (raw) {
@@ -201,11 +218,12 @@ class Shorthands {
       if (remaining.empty()) return false;
       FieldMember member;
       uint32_t position = NONE;
-      const Reference r = read_reference(remaining, member, position);
+      Str written;  // the name as the format string keeps it, when it differs from the binding
+      const Reference r = read_reference(remaining, member, position, written);
       if (r == Reference::Broken) return false;
       if (r == Reference::Verbatim) continue;
       if (position != NONE && !note_bound(remaining, position)) return false;
-      bind(member, position != NONE && !remaining.empty() && remaining[0] == '}');
+      bind(member, written, position != NONE && !remaining.empty() && remaining[0] == '}');
     }
     return true;
   }
@@ -241,7 +259,8 @@ class Shorthands {
   }
 
   // Takes the name or number after the `{` into `member`, and the field's `position`.
-  Reference read_reference(Str& remaining, FieldMember& member, uint32_t& position) {
+  Reference read_reference(Str& remaining, FieldMember& member, uint32_t& position,
+                           Str& written) {
     const SpanId span = d_.format.span;
     if (is_ascii_digit(remaining[0])) {
       const Str digits = take_int(remaining);
@@ -254,7 +273,7 @@ class Shorthands {
       rewritten_ += digits;  // a positional argument of the format call, not a field
       return Reference::Verbatim;
     }
-    if (is_ascii_letter(remaining[0]) || remaining[0] == '_') {
+    if (starts_ident(remaining)) {
       TakenIdent taken = take_ident(remaining);
       if (!taken.is_ident) {
         rewritten_ += taken.text;
@@ -263,6 +282,17 @@ class Shorthands {
       member.named = true;
       member.ident = Ident{taken.text, span};
       position = positions_.find(member);
+      if (position == NONE && !is_raw(member.ident.text)) {
+        // `{type}` names a field declared `r#type`: the compiler knows no other spelling
+        // of it, and binds `r#type = ...` to `{type}` in the format string.
+        FieldMember raw = member;
+        raw.ident.text = concat(arena_, "r#", member.ident.text);
+        position = positions_.find(raw);
+        if (position != NONE) {
+          written = member.ident.text;
+          member = raw;
+        }
+      }
       return Reference::Member;
     }
     return Reference::Verbatim;  // `{}`, `{:?}`, ...: the character goes out with the text
@@ -276,17 +306,17 @@ class Shorthands {
     return true;
   }
 
-  // Writes the binding into the format string and, unless bound already, appends
-  // `, ⟨binding⟩ = ⟨value⟩`, with `.as_display()` when `wrap`.
-  void bind(const FieldMember& member, bool wrap) {
+  // Writes the binding (or `written`) into the format string and, unless bound already,
+  // appends `, ⟨binding⟩ = ⟨value⟩`, with `.as_display()` when `wrap`.
+  void bind(const FieldMember& member, Str written, bool wrap) {
     const SpanId span = d_.format.span;
-    // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`.
+    // A tuple field is bound as `_0`; a raw name like `r#type` binds the argument `r_type`,
+    // except for `{type}` itself, whose argument is `r#type`.
     const Str value =
         member.named ? member.ident.text : concat(arena_, "_", decimal(arena_, member.index));
     Str binding = value;
-    if (value.size() > 2 && value[0] == 'r' && value[1] == '#')
-      binding = concat(arena_, "r_", value.substr(2));
-    rewritten_ += binding;
+    if (written.empty() && is_raw(value)) binding = concat(arena_, "r_", value.substr(2));
+    rewritten_ += written.empty() ? binding : written;
     // A name the user bound, or one appended before, is already an argument.
     if (!bound_.insert(binding, 0)) return;
     if (!trailing_comma_) appended_.punct(',', Spacing::Alone, span);

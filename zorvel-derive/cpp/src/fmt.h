@@ -38,8 +38,9 @@ struct TakenIdent {
   Str text;
   bool is_ident = false;
 };
-/// Takes `r#` if it is there, then the run of ASCII letters, digits and `_`, from the front
-/// of `remaining` (which begins with `r#`, a letter or `_`).
+/// Takes `r#` if it is there, then the run of identifier characters (ASCII letters, digits
+/// and `_`, and the letters, digits and marks beyond ASCII that continue an identifier), from
+/// the front of `remaining` (which begins with `r#`, a letter or `_`).
 TakenIdent take_ident(std::string_view& remaining);
 
 }  // namespace zorvel

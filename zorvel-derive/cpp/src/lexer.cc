@@ -1,6 +1,8 @@
 // Source text to token trees: one pass over the bytes, groups built on an explicit stack.
 #include "lexer.h"
 
+#include "unicode.h"
+
 namespace zorvel {
 
 namespace {
@@ -82,27 +84,6 @@ static bool is_ascii_ident_continue(char c) { return is_ascii_ident_start(c) || 
 // and paragraph separators.
 static bool is_unicode_whitespace(uint32_t cp) {
   return cp == 0x85 || cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029;
-}
-
-// Identifier characters beyond ASCII. Without the Unicode tables this takes every code point
-// as a letter except the blocks of punctuation, symbols, spaces and controls that real code
-// meets (so `→`, `…`, `€`, `©` and emoji stay errors while `é`, `λ`, `я`, `名` are words).
-static bool is_unicode_ident(uint32_t cp) {
-  if (cp < 0xC0) return cp == 0xAA || cp == 0xB5 || cp == 0xBA;
-  if (cp == 0xD7 || cp == 0xF7) return false;
-  if (cp >= 0x2000 && cp <= 0x206F) return false;  // general punctuation and spaces
-  if (cp >= 0x20A0 && cp <= 0x20CF) return false;  // currency
-  if (cp >= 0x2100 && cp <= 0x214F) return false;  // letterlike symbols
-  if (cp >= 0x2190 && cp <= 0x2BFF) return false;  // arrows, math, boxes, dingbats
-  if (cp >= 0x2E00 && cp <= 0x2E7F) return false;  // supplemental punctuation
-  if (cp >= 0x3000 && cp <= 0x3004) return false;  // ideographic space and punctuation
-  if (cp >= 0x3008 && cp <= 0x3020) return false;
-  if (cp >= 0xD800 && cp <= 0xF8FF) return false;  // surrogates, private use
-  if (cp >= 0xFE10 && cp <= 0xFE1F) return false;  // vertical forms
-  if (cp >= 0xFE30 && cp <= 0xFE6F) return false;  // compatibility and small forms
-  if (cp >= 0xFEFF && cp <= 0xFF20) return false;  // BOM, fullwidth punctuation and digits
-  if (cp >= 0xFFF0) return cp >= 0x10000 && !(cp >= 0x1F000 && cp <= 0x1FBFF) && cp < 0xE0000;
-  return true;
 }
 
 // The characters that make up the compiler's operator tokens.
@@ -233,7 +214,7 @@ bool Lexer::is_ident_start_at(uint32_t i) const {
   const char c = at(i);
   if (static_cast<unsigned char>(c) < 0x80) return is_ascii_ident_start(c);
   CodePoint cp = decode(i);
-  return cp.len != 0 && is_unicode_ident(cp.value);
+  return cp.len != 0 && is_xid_start(cp.value);
 }
 
 uint32_t Lexer::ident_end(uint32_t i) const {
@@ -245,7 +226,7 @@ uint32_t Lexer::ident_end(uint32_t i) const {
       continue;
     }
     CodePoint cp = decode(i);
-    if (cp.len == 0 || !is_unicode_ident(cp.value)) break;
+    if (cp.len == 0 || !is_xid_continue(cp.value)) break;
     i += cp.len;
   }
   return i;

@@ -169,7 +169,7 @@ bool string_literal_value(Arena& arena, std::string_view text, Str& value) {
   bool ok = false;
   if (!text.empty() && text[0] == '"') ok = cooked_string(text, i, buf);
   if (!text.empty() && text[0] == 'r') ok = raw_string(text, i, buf);
-  // A suffix (`"x"suffix`) is accepted and has no effect on the value.
+  // A suffix (`"x"suffix`) does not change the value; the display attribute refuses it.
   if (!ok || !is_suffix(text.substr(i))) return false;
   value = buf.view();
   return true;
@@ -251,6 +251,17 @@ static size_t utf8_length(std::string_view s, size_t i) {
   return n;
 }
 
+static uint32_t three_byte_code_point(std::string_view s, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+}
+
+// The embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069): the code
+// points the compiler refuses to see unescaped in a literal.
+static bool changes_text_direction(uint32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 Str quote_string(Arena& arena, std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
   StrBuf out(arena);
@@ -264,6 +275,14 @@ Str quote_string(Arena& arena, std::string_view value) {
       if (n == 0) {
         out += "\\u{fffd}";
         ++i;
+      } else if (n == 3 && changes_text_direction(three_byte_code_point(value, i))) {
+        // Written raw, these trip the compiler's deny-by-default lint on literals, at a
+        // location inside the macro where no `#[allow]` of the user's reaches.
+        const uint32_t cp = three_byte_code_point(value, i);
+        out += "\\u{";
+        for (int shift = 12; shift >= 0; shift -= 4) out += HEX[(cp >> shift) & 0xF];
+        out += '}';
+        i += n;
       } else {
         out.append(value.data() + i, n);
         i += n;

@@ -5,7 +5,7 @@
 namespace zorvel {
 
 static const char* const PROVIDE_SIGNATURE =
-    "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) {";
+    "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {";
 
 // `request.provide_ref::<std::backtrace::Backtrace>(⟨place⟩);`, or its `Option` form. The
 // place is written by the caller between `open` and `close` of the statement.
@@ -43,11 +43,18 @@ static void source_close(TokenBuilder& out, bool option, SpanId span) {
   }
 }
 
+// The field a request goes to first: the source, which for a transparent error is its one
+// field, so that `#[backtrace]` on that field hands it every request.
+static const Field* provide_source(const Attrs& attrs, const Vec<Field>& fields) {
+  if (attrs.transparent && !fields.empty()) return &fields[0];
+  return source_field(fields);
+}
+
 void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace) {
   const TokenStream& ts = *s.ts;
   out.source(PROVIDE_SIGNATURE);
   const bool bt_option = type_is_option(ts, *backtrace.ty);
-  if (const Field* source = source_field(s.fields)) {
+  if (const Field* source = provide_source(s.attrs, s.fields)) {
     const bool option = type_is_option(ts, *source->ty);
     const SpanId span = source->member.member_span();
     out.source("use zorvel::__private::ZorvelProvide as _;");
@@ -76,7 +83,7 @@ static void provide_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
   out.source("::");
   out.ident(v.ident.text, v.ident.span);
   const Field* backtrace = backtrace_field(v.fields);
-  const Field* source = source_field(v.fields);
+  const Field* source = provide_source(v.attrs, v.fields);
   if (!backtrace) {
     out.source("{..} => {}");
     return;

@@ -54,6 +54,11 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
+size_t first_chunk_size(uint32_t tokens, uint32_t text) {
+  const size_t flat = 20 * size_t{tokens} + text;
+  return 4096 + 6 * flat;
+}
+
 uint32_t grown_capacity(uint32_t cap, size_t needed) {
   // Counts and offsets are 32 bits throughout the engine, as on the C ABI.
   if (needed > UINT32_MAX / 2) internal_error("container too large");

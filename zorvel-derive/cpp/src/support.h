@@ -68,6 +68,10 @@ class Arena {
   size_t reserved_ = 0;
 };
 
+/// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
+/// spelling: room for its copy and, for most items, everything built from it.
+size_t first_chunk_size(uint32_t tokens, uint32_t text);
+
 /// The capacity to grow to, from `cap`, for at least `needed` elements.
 uint32_t grown_capacity(uint32_t cap, size_t needed);
 
@@ -83,6 +87,7 @@ class Vec {
   Vec& operator=(Vec&&) = default;
 
   uint32_t size() const { return size_; }
+  uint32_t capacity() const { return cap_; }
   bool empty() const { return size_ == 0; }
   T* data() { return data_; }
   const T* data() const { return data_; }
@@ -143,6 +148,12 @@ class Vec {
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
   }
+  /// `n` elements: the first ones kept, default records after them.
+  void resize(Arena& a, uint32_t n) {
+    reserve(a, n);
+    while (size_ < n) emplace_back(a);
+    truncate(n);
+  }
   /// Drops the elements from index `n` on.
   void truncate(uint32_t n) {
     if (n < size_) size_ = n;
@@ -179,6 +190,7 @@ class Vec {
 class Text {
  public:
   uint32_t size() const { return chars_.size(); }
+  uint32_t capacity() const { return chars_.capacity(); }
   bool empty() const { return chars_.empty(); }
   const char* data() const { return chars_.empty() ? "" : chars_.data(); }
   char operator[](size_t i) const { return chars_[i]; }

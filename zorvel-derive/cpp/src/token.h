@@ -59,9 +59,17 @@ struct TokenStream {
     ZV_ASSERT(arena != nullptr);
     return *arena;
   }
+  /// A copy with storage of its own, in the same arena.
+  TokenStream clone() const {
+    TokenStream s(mem());
+    s.tokens = tokens.clone(mem());
+    s.text.append(mem(), text);
+    return s;
+  }
   /// Another handle on the same tokens, which neither may append to afterwards.
   TokenStream share() const {
-    TokenStream s(*arena);
+    TokenStream s;
+    s.arena = arena;
     s.tokens = tokens.share();
     s.text = text.share();
     return s;

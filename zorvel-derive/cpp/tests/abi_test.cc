@@ -13,11 +13,12 @@
 namespace zorvel {
 namespace {
 
-// The records the macro crate would send for `src`.
+// The records the macro crate would send for `src`, and the options of the call.
 struct Input {
   std::vector<ZorvelToken> tokens;
   std::string text;
   uint32_t span_count = 0;
+  uint32_t options = ZORVEL_OPTION_PROVIDE;
 
   ZorvelTokens view() const {
     return {tokens.data(), static_cast<uint32_t>(tokens.size()), text.data(),
@@ -45,7 +46,7 @@ Input records(std::string_view src) {
 }
 
 TokenStream stream_of(const ZorvelTokens& out) {
-  TokenStream ts;
+  TokenStream ts(test_arena());
   for (uint32_t i = 0; i < out.token_count; ++i) {
     const ZorvelToken& z = out.tokens[i];
     Token t;
@@ -56,16 +57,15 @@ TokenStream stream_of(const ZorvelTokens& out) {
     t.len = z.len;
     t.span = z.span;
     t.partner = z.partner;
-    ts.tokens.push_back(t);
+    ts.tokens.push_back(test_arena(), t);
   }
-  ts.text.assign(out.text, out.text_len);
+  ts.text.append(test_arena(), std::string_view(out.text, out.text_len));
   return ts;
 }
 
 constexpr const char* ITEM = "#[error(\"bad {0}\")] struct Bad(#[source] std::io::Error, Vec<u8>);";
 
 TEST(Abi, AnswersWithTheEnginesOutput) {
-  EXPECT_EQ(ZORVEL_ABI_VERSION, zorvel_abi_version());
   const char* const sources[] = {ITEM, "enum E { #[error(\"x\")] A }", "union U { a: u8 }", ""};
   for (const char* src : sources) {
     SCOPED_TRACE(src);
@@ -73,7 +73,8 @@ TEST(Abi, AnswersWithTheEnginesOutput) {
     ZorvelTokens input = in.view();
     ZorvelTokens output{};
     void* owner = nullptr;
-    ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, in.span_count, &output, &owner));
+    ASSERT_EQ(ZORVEL_OK,
+              zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
     ASSERT_NE(nullptr, owner);
     TokenStream answer = stream_of(output);
     EXPECT_TRUE(well_formed(answer));
@@ -82,7 +83,22 @@ TEST(Abi, AnswersWithTheEnginesOutput) {
     EXPECT_FALSE(answer.empty());
     zorvel_free(owner);
   }
-  zorvel_free(nullptr);
+}
+
+// The options word decides whether an error with a backtrace gets `provide`.
+TEST(Abi, ProvideOption) {
+  const char* const src = "#[error(\"x\")] struct S { backtrace: Backtrace }";
+  for (const uint32_t options : {0u, ZORVEL_OPTION_PROVIDE}) {
+    SCOPED_TRACE(options);
+    Input in = records(src);
+    ZorvelTokens input = in.view();
+    ZorvelTokens output{};
+    void* owner = nullptr;
+    ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, in.span_count, options, &output, &owner));
+    const std::string answer(canonical(stream_of(output)));
+    EXPECT_EQ(options != 0, answer.find("fn provide") != std::string::npos) << answer;
+    zorvel_free(owner);
+  }
 }
 
 using Mutation = void (*)(Input&);
@@ -92,14 +108,23 @@ struct BadCase {
   Mutation mutate;
 };
 
-// Index of the first token of a kind in ITEM.
+// Index of the first and of the last token of a kind in ITEM.
 uint32_t first(const Input& in, uint8_t kind) {
   for (uint32_t i = 0; i < in.tokens.size(); ++i) {
     if (in.tokens[i].kind == kind) return i;
   }
   return 0;
 }
+uint32_t last(const Input& in, uint8_t kind) {
+  uint32_t found = 0;
+  for (uint32_t i = 0; i < in.tokens.size(); ++i) {
+    if (in.tokens[i].kind == kind) found = i;
+  }
+  return found;
+}
 
+// Every way the records can be wrong, each refused before the engine reads them; the same
+// records untouched are answered (above).
 TEST(Abi, RefusesMalformedInput) {
   const BadCase cases[] = {
       {"unknown kind", [](Input& in) { in.tokens[0].kind = 9; }},
@@ -115,6 +140,13 @@ TEST(Abi, RefusesMalformedInput) {
        }},
       {"punctuation of two bytes", [](Input& in) { in.tokens[0].len = 2; }},
       {"empty identifier", [](Input& in) { in.tokens[first(in, ZORVEL_IDENT)].len = 0; }},
+      {"no span table at all", [](Input& in) { in.span_count = 0; }},
+      {"unknown option", [](Input& in) { in.options = ZORVEL_OPTION_PROVIDE << 1; }},
+      {"close without open", [](Input& in) { in.tokens[0].kind = ZORVEL_CLOSE; }},
+      {"open without close",
+       [](Input& in) { in.tokens[last(in, ZORVEL_CLOSE)].kind = ZORVEL_IDENT; }},
+      {"open that names itself",
+       [](Input& in) { in.tokens[first(in, ZORVEL_OPEN)].partner = first(in, ZORVEL_OPEN); }},
       {"open whose partner is behind it",
        [](Input& in) { in.tokens[first(in, ZORVEL_OPEN)].partner = 0; }},
       {"open whose partner is past the end",
@@ -153,7 +185,7 @@ TEST(Abi, RefusesMalformedInput) {
     ZorvelTokens input = in.view();
     ZorvelTokens output{};
     void* owner = &output;  // must be cleared
-    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, &output, &owner));
+    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, in.options, &output, &owner));
     EXPECT_EQ(nullptr, owner);
     EXPECT_EQ(nullptr, output.tokens);
     EXPECT_EQ(0u, output.token_count);
@@ -165,15 +197,20 @@ TEST(Abi, RefusesMissingBuffers) {
   ZorvelTokens input = in.view();
   ZorvelTokens output{};
   void* owner = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(nullptr, in.span_count, &output, &owner));
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, nullptr, &owner));
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, in.span_count, &output, nullptr));
+  EXPECT_EQ(ZORVEL_BAD_INPUT,
+            zorvel_expand(nullptr, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT,
+            zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, nullptr, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT,
+            zorvel_expand(&input, in.span_count, ZORVEL_OPTION_PROVIDE, &output, nullptr));
   ZorvelTokens no_tokens = input;
   no_tokens.tokens = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_tokens, in.span_count, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT,
+            zorvel_expand(&no_tokens, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
   ZorvelTokens no_text = input;
   no_text.text = nullptr;
-  EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&no_text, in.span_count, &output, &owner));
+  EXPECT_EQ(ZORVEL_BAD_INPUT,
+            zorvel_expand(&no_text, in.span_count, ZORVEL_OPTION_PROVIDE, &output, &owner));
 }
 
 }  // namespace

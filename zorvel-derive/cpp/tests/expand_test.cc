@@ -70,8 +70,8 @@ TEST(Expand, TupleStructWithFrom) {
   EXPECT_EXPANDS(
       R"(#[error("io error: {0}")] struct IoError(#[from] std::io::Error);)",
       R"(#[allow(unused_qualifications)] #[automatically_derived]
-impl std::error::Error for IoError {
-  fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+impl ::core::error::Error for IoError {
+  fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
     use zorvel::__private::AsDynError as _;
     ::core::option::Option::Some(self.0.as_dyn_error())
   }
@@ -95,12 +95,12 @@ TEST(Expand, EnumWithTransparentVariant) {
   EXPECT_EXPANDS(
       R"(enum E { #[error("a")] A, #[error(transparent)] B(std::io::Error) })",
       R"(#[allow(unused_qualifications)] #[automatically_derived]
-impl std::error::Error for E {
-  fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+impl ::core::error::Error for E {
+  fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
     use zorvel::__private::AsDynError as _;
     #[allow(deprecated)] match self {
       E::A {..} => ::core::option::Option::None,
-      E::B {0: transparent} => std::error::Error::source(transparent.as_dyn_error()),
+      E::B {0: transparent} => ::core::error::Error::source(transparent.as_dyn_error()),
     }
   }
 }
@@ -121,14 +121,14 @@ TEST(Expand, StructShapes) {
     const char* input;
     std::string output;
   } cases[] = {
-      {"struct Unit;", std::string(HEAD) + "impl std::error::Error for Unit {}"},
+      {"struct Unit;", std::string(HEAD) + "impl ::core::error::Error for Unit {}"},
       // A transparent generic wrapper gets bounds on the field's type, then on Self.
       {"#[error(transparent)] struct S<T>(T);",
        std::string(HEAD) +
-           "impl<T> std::error::Error for S<T> where T: std::error::Error, Self: "
+           "impl<T> ::core::error::Error for S<T> where T: ::core::error::Error, Self: "
            "::core::fmt::Debug + ::core::fmt::Display { fn source(&self) -> "
-           "::core::option::Option<&(dyn std::error::Error + 'static)> { use "
-           "zorvel::__private::AsDynError as _; std::error::Error::source(self.0.as_dyn_error()) "
+           "::core::option::Option<&(dyn ::core::error::Error + 'static)> { use "
+           "zorvel::__private::AsDynError as _; ::core::error::Error::source(self.0.as_dyn_error()) "
            "} } " +
            HEAD +
            "impl<T> ::core::fmt::Display for S<T> where T: ::core::fmt::Display { "
@@ -138,9 +138,9 @@ TEST(Expand, StructShapes) {
       // An optional generic source: the bound is on the inner type.
       {"#[error(\"x\")] struct S<E> { source: Option<E> }",
        std::string(HEAD) +
-           "impl<E> std::error::Error for S<E> where E: std::error::Error + 'static, Self: "
+           "impl<E> ::core::error::Error for S<E> where E: ::core::error::Error + 'static, Self: "
            "::core::fmt::Debug + ::core::fmt::Display { fn source(&self) -> "
-           "::core::option::Option<&(dyn std::error::Error + 'static)> { use "
+           "::core::option::Option<&(dyn ::core::error::Error + 'static)> { use "
            "zorvel::__private::AsDynError as _; "
            "::core::option::Option::Some(self.source.as_ref()?.as_dyn_error()) } } " +
            HEAD +
@@ -151,9 +151,9 @@ TEST(Expand, StructShapes) {
       // `From` of an optional field, with the item's own where clause kept as written.
       {"#[error(\"x\")] struct S<T> where T: Clone { #[from] inner: Option<T> }",
        std::string(HEAD) +
-           "impl<T> std::error::Error for S<T> where T: Clone, T: std::error::Error + 'static, "
+           "impl<T> ::core::error::Error for S<T> where T: Clone, T: ::core::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { fn source(&self) -> "
-           "::core::option::Option<&(dyn std::error::Error + 'static)> { use "
+           "::core::option::Option<&(dyn ::core::error::Error + 'static)> { use "
            "zorvel::__private::AsDynError as _; "
            "::core::option::Option::Some(self.inner.as_ref()?.as_dyn_error()) } } " +
            HEAD +
@@ -198,16 +198,67 @@ TEST(Expand, Backtraces) {
       {"enum V { A(#[from] #[backtrace] E) }",
        "#[allow(deprecated)] match self { V::A {0: source, ..} => { use "
        "zorvel::__private::ZorvelProvide as _; source.zorvel_provide(request); } }"},
+      // A transparent field is the source: `#[backtrace]` on it hands it the request.
+      {"#[error(transparent)] struct S(#[backtrace] E);",
+       "use zorvel::__private::ZorvelProvide as _; self.0.zorvel_provide(request);"},
+      {"enum V { #[error(transparent)] A(#[backtrace] E), #[error(\"b\")] B }",
+       "#[allow(deprecated)] match self { V::A {0: source, ..} => { use "
+       "zorvel::__private::ZorvelProvide as _; source.zorvel_provide(request); } V::B {..} => {} "
+       "}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     std::string out = expand_text(c.input);
     std::string want = expected_text(
         std::string("fn provide<'_request>(&'_request self, request: &mut "
-                    "std::error::Request<'_request>) {") +
+                    "::core::error::Request<'_request>) {") +
         c.provide + "}");
     EXPECT_NE(out.find(want), std::string::npos) << out;
   }
+}
+
+// Shapes that get no `provide` method: no backtrace field (a type of the user's own named
+// `Backtrace`, a transparent field without the attribute), or a compiler without the API.
+TEST(Expand, NoProvide) {
+  struct Case {
+    const char* input;
+    bool provide_api;
+  } cases[] = {
+      {"struct S { trace: Backtrace<u8> }", true},
+      {"struct S(Backtrace<u8>, my::Backtrace<T>);", true},
+      {"#[error(transparent)] struct S(E);", true},
+      {"enum V { #[error(transparent)] A(E) }", true},
+      {"struct S { backtrace: Backtrace }", false},
+      {"enum V { A(#[from] #[backtrace] E), B { backtrace: Backtrace } }", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ExpandOptions options;
+    options.provide = c.provide_api;
+    const std::string out = loose(derive_error(lex_ok(c.input).tokens, options));
+    EXPECT_EQ(out.find("provide"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error for"), std::string::npos) << out;
+  }
+  // Without the API the backtrace is still captured.
+  ExpandOptions without;
+  without.provide = false;
+  const std::string out = loose(
+      derive_error(lex_ok("#[error(\"x\")] struct S { #[from] source: E, trace: Backtrace }").tokens,
+                   without));
+  EXPECT_NE(out.find(expected_text("trace: ::core::convert::From::from(std::backtrace::Backtrace::"
+                                   "capture())")),
+            std::string::npos)
+      << out;
+}
+
+// Arguments without any placeholder still go to `write!`, whose checking reports them unused;
+// `write_str` would drop them silently.
+TEST(Expand, ArgumentsWithoutPlaceholders) {
+  const std::string out = expand_text("#[error(\"static text\", .code)] struct S { code: u8 }");
+  EXPECT_NE(out.find(expected_text("::core::write!(__formatter, \"static text\", code)")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("write_str"), std::string::npos) << out;
 }
 
 TEST(Expand, FromWithBacktrace) {
@@ -242,7 +293,7 @@ TEST(Expand, EnumFromImplsInVariantOrder) {
   EXPECT_LT(a, b);
   EXPECT_NE(out.find(expected_text("E::B { b: source, }")), std::string::npos) << out;
   // A type parameter no field's source uses still asks for `Self`'s traits.
-  EXPECT_NE(out.find(expected_text("impl<T> std::error::Error for E<T> where T: Clone, Self: "
+  EXPECT_NE(out.find(expected_text("impl<T> ::core::error::Error for E<T> where T: Clone, Self: "
                                    "::core::fmt::Debug + ::core::fmt::Display")),
             std::string::npos)
       << out;
@@ -256,13 +307,13 @@ TEST(Fallback, Shapes) {
     std::string display_where;
   } cases[] = {
       {"#[error(\"a\")] #[error(\"b\")] struct S;",
-       "impl std::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", ""},
+       "impl ::core::error::Error for S where for<'workaround> S: ::core::fmt::Debug, {}", ""},
       {"#[error(transparent)] enum E<T> where T: Clone { A }",
-       "impl<T> std::error::Error for E<T> where T: Clone, for<'workaround> E<T>: "
+       "impl<T> ::core::error::Error for E<T> where T: Clone, for<'workaround> E<T>: "
        "::core::fmt::Debug, {}",
        "where T: Clone"},
       {"union U<T> where T: Copy, { a: T }",
-       "impl<T> std::error::Error for U<T> where T: Copy, for<'workaround> U<T>: "
+       "impl<T> ::core::error::Error for U<T> where T: Copy, for<'workaround> U<T>: "
        "::core::fmt::Debug, {}",
        "where T: Copy,"},
   };

@@ -103,7 +103,7 @@ TEST(ParseTokenExpr, Spans) {
 }
 
 TEST(ParseTokenExpr, InvisibleGroupsAreOpaque) {
-  TokenBuilder b;
+  TokenBuilder b(test_arena());
   b.source(",");
   b.open(Delim::None, CALL_SITE);
   b.source(".a");
@@ -132,7 +132,7 @@ TEST(ParseTokenExpr, DeepNesting) {
 
 std::string names(const FmtArguments& args) {
   std::string out;
-  for (const String& n : args.named_args) out += (out.empty() ? "" : " ") + std::string(n);
+  for (std::string_view n : args.named_args) out += (out.empty() ? "" : " ") + std::string(n);
   return out;
 }
 
@@ -182,8 +182,6 @@ TEST(ExplicitNamedArgs, Strategies) {
   Result<FmtArguments> by_pattern = fallback_explicit_named_args(matched);
   ASSERT_TRUE(by_pattern);
   EXPECT_EQ("B", names(by_pattern.value()));
-
-  EXPECT_FALSE(full_expr_parser_available());
 }
 
 // ---- take_int / take_ident ---------------------------------------------------------------
@@ -201,7 +199,12 @@ TEST(FormatString, TakeIdent) {
       {"r#type}", "r#type", true, "}"},
       {"_0x}", "_0x", true, "}"},
       {"r}", "r", true, "}"},
-      {"pathé}", "path", true, "é}"},
+      {"pathé}", "pathé", true, "}"},
+      {"größe:?}", "größe", true, ":?}"},
+      {"e\u0301}", "e\u0301", true, "}"},  // a combining mark continues the name
+      {"名前}", "名前", true, "}"},
+      {"a→}", "a", true, "→}"},  // an arrow is no identifier character
+      {"a\xC3}", "a", true, "\xC3}"},  // nor is a broken UTF-8 sequence
       {"end", "end", true, ""},
       {"r#}", "r#", false, "}"},
       {"r#1a}", "r#1a", false, "}"},
@@ -227,22 +230,22 @@ constexpr SpanId LIT = 1000;  // the format literal's span, distinct from every 
 Vec<Field> named_fields(std::vector<std::string> names) {
   Vec<Field> fields;
   for (size_t i = 0; i < names.size(); ++i) {
-    fields.emplace_back();
+    fields.emplace_back(test_arena());
     fields[i].member.named = true;
-    fields[i].member.ident.text = names[i];
+    fields[i].member.ident.text = test_arena().copy(names[i]);
   }
   return fields;
 }
 
 Vec<Field> tuple_fields(uint32_t count) {
   Vec<Field> fields;
-  for (uint32_t i = 0; i < count; ++i) fields.emplace_back().member.index = i;
+  for (uint32_t i = 0; i < count; ++i) fields.emplace_back(test_arena()).member.index = i;
   return fields;
 }
 
 Display display(std::string_view format, std::string_view args) {
   Display d;
-  d.format.value = std::string(format);
+  d.format.value = test_arena().copy(format);
   d.format.span = LIT;
   d.args = lex_ok(args).tokens;
   d.needs_write_macro = !d.args.empty();
@@ -304,8 +307,6 @@ TEST(ExpandShorthand, NamedFields) {
        ", code = code", "1:Debug 1:Display 1:Octal 1:UpperHex 1:LowerExp 1:UpperExp", false},
       {"{path:p} {code:b}", "", "{path:p} {code:b}", ", path = path , code = code",
        "0:Pointer 1:Binary", false},
-      {"{pathé}", "", "{pathé}", ", path = path", "0:Display", false},
-      {"{type}", "", "{type}", ", type = type", "", false},
       {"{r#self} {r#} {r#1} {code}", "", "{r#self} {r#} {r#1} {code}",
        ", code = code . as_display ( )", "1:Display", true},
       {"abc {0", "", "abc {0", "", "", false},
@@ -314,6 +315,28 @@ TEST(ExpandShorthand, NamedFields) {
       {"{path} {", "", "{path} {", "", "", false},
       {"{path} {4294967296}", "", "{path} {4294967296}", "", "", false},
       {"{path} {code", "", "{path} {code", "", "", false},
+  };
+  for (const ShorthandCase& c : cases) check(fields, c);
+}
+
+// Names the compiler reads in a format string beyond ASCII words: letters and marks beyond
+// ASCII, and keywords, whose fields are declared as raw identifiers.
+TEST(ExpandShorthand, UnicodeAndKeywordNames) {
+  const Vec<Field> fields = named_fields({"größe", "r#type", "r#match", "path"});
+  const ShorthandCase cases[] = {
+      {"{größe}", "", "{größe}", ", größe = größe . as_display ( )", "0:Display", true},
+      {"{größe_x}", ", größe_x = 1", "{größe_x}", ", größe_x = 1", "", false},
+      {"{pathé}", "", "{pathé}", ", pathé = pathé", "", false},
+      {"{e\u0301}", "", "{e\u0301}", ", e\u0301 = e\u0301", "", false},
+      {"{ä:?}", "", "{ä:?}", ", ä = ä", "", false},
+      {"{type}", "", "{type}", ", r#type = r#type . as_display ( )", "1:Display", true},
+      {"{match:?} {type:x}", "", "{match:?} {type:x}", ", r#match = r#match , r#type = r#type",
+       "1:LowerHex 2:Debug", false},
+      {"{type}", ", r#type = 5", "{type}", ", r#type = 5", "1:Display", false},
+      {"{r#type} {type}", "", "{r_type} {type}",
+       ", r_type = r#type . as_display ( ) , r#type = r#type . as_display ( )", "1:Display",
+       true},
+      {"{crate}", "", "{crate}", ", crate = crate", "", false},
   };
   for (const ShorthandCase& c : cases) check(fields, c);
 }

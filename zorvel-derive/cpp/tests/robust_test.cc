@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,7 +16,6 @@
 #include "syntax.h"
 #include "test_util.h"
 #include "token.h"
-#include "zorvel_abi.h"
 
 namespace zorvel {
 namespace {
@@ -186,7 +184,7 @@ TEST(Robust, TruncatedItems) {
     Lexed in = lex_ok(src);
     const TokenStream& full = in.tokens;
     for (uint32_t cut = 0; cut <= full.size(); ++cut) {
-      TokenBuilder b;
+      TokenBuilder b(full.mem());
       for (uint32_t i = 0; i < cut; ++i) {
         const Token& t = full.tokens[i];
         switch (t.kind) {
@@ -237,71 +235,6 @@ TEST(Robust, UnbalancedSourceIsALexError) {
   }
 }
 
-// The records of a lexed item, as the macro crate hands them over.
-std::vector<ZorvelToken> records_of(const TokenStream& ts) {
-  std::vector<ZorvelToken> out(ts.size());
-  static_assert(sizeof(ZorvelToken) == sizeof(Token), "records mirror tokens");
-  if (!out.empty()) std::memcpy(out.data(), ts.tokens.data(), ts.size() * sizeof(Token));
-  return out;
-}
-
-TEST(Robust, MalformedRecordsAreRefusedAtTheAbi) {
-  // `#[error("x")] struct S(u8);` is tokens 0-6 for the attribute (`#`, `[`, `error`, `(`,
-  // literal, `)`, `]`), then `struct` `S` `(` `u8` `)` `;`.
-  Lexed in = lex_ok("#[error(\"x\")] struct S(u8);");
-  ASSERT_EQ(13u, in.tokens.size());
-  const uint32_t spans = static_cast<uint32_t>(in.spans.size());
-  struct Case {
-    const char* what;
-    void (*corrupt)(std::vector<ZorvelToken>&, uint32_t& span_count);
-  } cases[] = {
-      {"open names itself", [](auto& t, uint32_t&) { t[1].partner = 1; }},
-      {"open names a token before it", [](auto& t, uint32_t&) { t[3].partner = 0; }},
-      {"open names past the end", [](auto& t, uint32_t&) { t[1].partner = 99; }},
-      {"close names the wrong open", [](auto& t, uint32_t&) { t[5].partner = 1; }},
-      {"groups cross", [](auto& t, uint32_t&) { t[1].partner = 5, t[5].partner = 1; }},
-      {"delimiters differ", [](auto& t, uint32_t&) { t[6].delim = ZORVEL_PAREN; }},
-      {"close without open", [](auto& t, uint32_t&) { t[0].kind = ZORVEL_CLOSE; }},
-      {"open without close", [](auto& t, uint32_t&) { t[11].kind = ZORVEL_IDENT; }},
-      {"unknown kind", [](auto& t, uint32_t&) { t[2].kind = 5; }},
-      {"unknown delimiter", [](auto& t, uint32_t&) { t[1].delim = 4, t[6].delim = 4; }},
-      {"unknown spacing", [](auto& t, uint32_t&) { t[0].spacing = 2; }},
-      {"text past the arena", [](auto& t, uint32_t&) { t[2].text = 1000; }},
-      {"text length past the arena", [](auto& t, uint32_t&) { t[2].len = UINT32_MAX; }},
-      {"empty identifier", [](auto& t, uint32_t&) { t[2].len = 0; }},
-      {"two-byte punctuation", [](auto& t, uint32_t&) { t[0].len = 2; }},
-      {"span past the table", [](auto& t, uint32_t& n) { t[4].span = n; }},
-      {"no span table at all", [](auto&, uint32_t& n) { n = 0; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<ZorvelToken> records = records_of(in.tokens);
-    uint32_t span_count = spans;
-    c.corrupt(records, span_count);
-    const ZorvelTokens input{records.data(), static_cast<uint32_t>(records.size()),
-                             in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
-    ZorvelTokens output{};
-    void* owner = reinterpret_cast<void*>(1);
-    EXPECT_EQ(ZORVEL_BAD_INPUT, zorvel_expand(&input, span_count, &output, &owner));
-    EXPECT_EQ(nullptr, owner);
-    EXPECT_EQ(0u, output.token_count);
-  }
-  // The same records, untouched, are answered.
-  std::vector<ZorvelToken> records = records_of(in.tokens);
-  const ZorvelTokens input{records.data(), static_cast<uint32_t>(records.size()),
-                           in.tokens.text.data(), static_cast<uint32_t>(in.tokens.text.size())};
-  ZorvelTokens output{};
-  void* owner = nullptr;
-  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, spans, &output, &owner));
-  EXPECT_GT(output.token_count, 0u);
-  zorvel_free(owner);
-  // An empty item with only the call site is answered with a compile error.
-  const ZorvelTokens empty{nullptr, 0, nullptr, 0};
-  ASSERT_EQ(ZORVEL_OK, zorvel_expand(&empty, 1, &output, &owner));
-  EXPECT_GT(output.token_count, 0u);
-  zorvel_free(owner);
-}
-
 // Everything that identifies an expansion: spellings, shapes and spans.
 std::string fingerprint(const TokenStream& ts) {
   std::string out;
@@ -341,7 +274,8 @@ TEST(Robust, ExpansionsOnManyThreadsMatchSequentialOnes) {
       for (int r = 0; r < ROUNDS; ++r) {
         for (size_t k = 0; k < inputs.size(); ++k) {
           const size_t i = (k + static_cast<size_t>(t)) % inputs.size();  // differing orders
-          if (fingerprint(derive_error(inputs[i].tokens)) != expected[i]) ++mismatches;
+          Arena arena;  // each expansion builds in an arena of its own
+          if (fingerprint(derive_error(arena, inputs[i].tokens)) != expected[i]) ++mismatches;
         }
       }
     });

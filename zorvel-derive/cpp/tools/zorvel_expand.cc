@@ -1,12 +1,19 @@
 // zorvel-expand: shows what the derive generates for the error types of a Rust source file.
 //
-//   zorvel-expand [--raw] FILE.rs     (`-` reads standard input)
+//   zorvel-expand [--raw | --spans] [--no-provide] FILE.rs     (`-` reads standard input)
+//
+// The expansions are those for a compiler that offers the provide API (nightly, or
+// RUSTC_BOOTSTRAP=1); --no-provide shows those for any other, without `provide` methods.
 //
 // Every struct, enum or union that carries `Error` in a `#[derive(...)]` (at top level or in
 // inline `mod` blocks) is handed to the engine as the compiler would hand it: with that one
 // derive entry removed. The implementations are printed as Rust, through `rustfmt` when it
-// runs; the engine's compile errors go to standard error with the source line they point at.
+// runs (`--raw`: the exact tokens; `--spans`: one token a line with where its span points);
+// the engine's compile errors go to standard error with the source line they point at.
 // Exit status: 0, 1 when an item was rejected, 2 when the input cannot be read or lexed.
+//
+// The entry point is a C function, `zorvel_expand_main`, which the cargo-built binary calls
+// from Rust and CMake's build from a C++ `main`.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -185,8 +192,8 @@ static std::vector<Item> find_items(const Lexed& lexed) {
 }
 
 // The item's tokens without the removed range, spans kept, partners renumbered.
-static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
-  TokenStream out;
+static TokenStream item_tokens(Arena& arena, const TokenStream& ts, const Item& item) {
+  TokenStream out(arena);
   std::vector<uint32_t> open;
   for (uint32_t i = item.begin; i < item.end; ++i) {
     if (i == item.removed.begin) {
@@ -196,7 +203,7 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
     Token t = ts.tokens[i];
     const std::string_view s = ts.spelling(t);
     t.text = static_cast<uint32_t>(out.text.size());
-    out.text.append(s.data(), s.size());
+    out.text.append(arena, s);
     const uint32_t index = out.size();
     if (t.kind == TokenKind::Open) open.push_back(index);
     if (t.kind == TokenKind::Close) {
@@ -204,15 +211,16 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
       out.tokens[open.back()].partner = index;
       open.pop_back();
     }
-    out.tokens.push_back(t);
+    out.tokens.push_back(arena, t);
   }
   return out;
 }
 
 // The value of a string literal as the engine writes them.
 static std::string string_value(std::string_view lit) {
-  String out;
-  if (!syntax::string_literal_value(lit, out)) return std::string(lit);
+  Arena arena;
+  Str out;
+  if (!syntax::string_literal_value(arena, lit, out)) return std::string(lit);
   return std::string(out);
 }
 
@@ -340,28 +348,83 @@ static bool read_all(std::FILE* f, std::string& out) {
   return !std::ferror(f);
 }
 
-static int usage() {
-  std::fputs("usage: zorvel-expand [--raw] FILE.rs   (`-` reads standard input)\n", stderr);
+static const char USAGE[] =
+    "usage: zorvel-expand [--raw | --spans] [--no-provide] FILE.rs   (`-` reads standard input)\n"
+    "\n"
+    "Prints what `#[derive(Error)]` generates for each error type of FILE.rs, and the\n"
+    "derive's compile errors on standard error.\n"
+    "\n"
+    "  (default)  the expansion reformatted by rustfmt when it is installed; rustfmt adds or\n"
+    "             drops commas and braces, so the text is not token for token what the\n"
+    "             compiler gets\n"
+    "  --raw      the exact tokens the derive returns, unformatted\n"
+    "  --spans    one token a line, with where its span points: LINE:COL of the source\n"
+    "             token it carries, `call-site` (the derive's own tokens), or `LINE:COL,\n"
+    "             resolved at call-site` (located there, its names resolved as the derive's)\n"
+    "  --no-provide\n"
+    "             the expansion for a compiler without the provide API (stable, without\n"
+    "             RUSTC_BOOTSTRAP=1): no `provide` methods\n"
+    "\n"
+    "Exit status: 0; 1 when an item was rejected; 2 when FILE.rs cannot be read or lexed.\n";
+
+static int usage(std::FILE* to) {
+  std::fputs(USAGE, to);
   return 2;
 }
 
+// Each token of the expansion on a line of its own, after where its span points.
+static std::string spans_text(const TokenStream& out, const Lexed& lexed, std::string_view src) {
+  std::string text;
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    const Token& t = out.tokens[i];
+    const SpanId id = out.span_of(i);
+    std::string where;
+    if (id == CALL_SITE) {
+      where = "call-site";
+    } else if (id >= lexed.spans.size()) {
+      where = "?";  // not a span of the input: the engine's contract rules it out
+    } else {
+      const LineCol lc = line_col(src, lexed.spans[id].lo);
+      where = std::to_string(lc.line) + ":" + std::to_string(lc.column);
+      if (out.tokens[i].flags & LOCATED) where += ", resolved at call-site";
+    }
+    if (where.size() < 32) where.append(32 - where.size(), ' ');
+    text += where;
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      const char c = t.kind == TokenKind::Open ? open_char(t.delim) : close_char(t.delim);
+      text += c != 0 ? std::string(1, c) : std::string(t.kind == TokenKind::Open ? "<|" : "|>");
+    } else {
+      text += out.spelling(t);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+enum class Output { Formatted, Raw, Spans };
+
 static int run(int argc, char** argv) {
-  bool raw = false;
+  Output output = Output::Formatted;
+  ExpandOptions options;
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
-    if (arg == "--raw") {
-      raw = true;
+    if (arg == "--raw" && output != Output::Spans) {
+      output = Output::Raw;
+    } else if (arg == "--spans" && output != Output::Raw) {
+      output = Output::Spans;
+    } else if (arg == "--no-provide") {
+      options.provide = false;
     } else if (arg == "-h" || arg == "--help") {
-      usage();
+      usage(stdout);
       return 0;
     } else if (path == nullptr && (arg == "-" || arg.substr(0, 1) != "-")) {
       path = argv[k];
     } else {
-      return usage();
+      return usage(stderr);
     }
   }
-  if (path == nullptr) return usage();
+  if (path == nullptr) return usage(stderr);
 
   const bool from_stdin = std::strcmp(path, "-") == 0;
   const char* file = from_stdin ? "<stdin>" : path;
@@ -382,16 +445,19 @@ static int run(int argc, char** argv) {
 
   bool rejected = false;
   for (const Item& item : find_items(lexed)) {
-    const TokenStream out = derive_error(item_tokens(lexed.tokens, item));
+    Arena arena;  // the item's expansion, and everything built for it
+    const TokenStream out = derive_error(item_tokens(arena, lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);
       rejected = true;
     }
     const std::string_view name = lexed.tokens.spelling(item.name);
     std::printf("// ---- expansion of `%.*s` ----\n", static_cast<int>(name.size()), name.data());
-    std::string text = to_plain_text(out);
+    std::string text = output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
     std::string formatted;
-    if (!raw && !text.empty() && run_rustfmt(text, formatted)) text = std::move(formatted);
+    if (output == Output::Formatted && !text.empty() && run_rustfmt(text, formatted)) {
+      text = std::move(formatted);
+    }
     if (!text.empty() && text.back() != '\n') text += '\n';
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
@@ -401,8 +467,13 @@ static int run(int argc, char** argv) {
 
 }  // namespace zorvel
 
-int main(int argc, char** argv) {
+extern "C" int zorvel_expand_main(int argc, char** argv) {
   // rustfmt may quit before reading all its input; that is a failed format, not a crash.
   signal(SIGPIPE, SIG_IGN);
-  return zorvel::run(argc, argv);
+  try {
+    return zorvel::run(argc, argv);
+  } catch (...) {  // out of memory: nothing escapes into the caller's frames
+    std::fputs("zorvel-expand: error: the expansion failed (out of memory?)\n", stderr);
+    return 2;
+  }
 }
