@@ -71,6 +71,8 @@ pub enum Keywords {
     Both { r#type: char },
     #[error("{loop}", r#loop = .r#loop * 2)]
     Explicit { r#loop: u8 },
+    #[error("{path} {path:?}", path = .r#path + 1)]
+    Shadowed { r#path: u8 },
 }
 
 #[test]
@@ -94,6 +96,7 @@ fn names_beyond_ascii_words() {
         ),
         (Keywords::Both { r#type: 'c' }.to_string(), "c and c"),
         (Keywords::Explicit { r#loop: 4 }.to_string(), "8"),
+        (Keywords::Shadowed { r#path: 4 }.to_string(), "5 5"),
     ];
     for (message, expected) in cases {
         assert_eq!(message, expected);

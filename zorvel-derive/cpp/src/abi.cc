@@ -56,8 +56,7 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
         }
         open.pop_back();
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return open.empty();
@@ -88,14 +87,15 @@ extern "C" uint32_t zorvel_abi_version(void) noexcept {
   }
 }
 
-extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
-                                 uint32_t options, ZorvelTokens* output, void** owner) noexcept {
+extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,
+                                 ZorvelTokens* output, void** owner) noexcept {
   try {
     if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
-    zorvel::ArenaGuard guard{new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
+    zorvel::ArenaGuard guard{
+        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
     zorvel::Arena& arena = *guard.arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~ZORVEL_OPTION_PROVIDE) != 0) return ZORVEL_BAD_INPUT;

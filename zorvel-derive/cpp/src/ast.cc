@@ -44,9 +44,8 @@ static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field&
   return field;
 }
 
-static Result<Vec<Field>> fields_from_tree(const TokenStream& ts,
-                                                   const syntax::Fields& fields,
-                                                   const ParamsInScope& scope, SpanId span) {
+static Result<Vec<Field>> fields_from_tree(const TokenStream& ts, const syntax::Fields& fields,
+                                           const ParamsInScope& scope, SpanId span) {
   Vec<Field> out;
   out.reserve(ts.mem(), fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
@@ -138,8 +137,7 @@ Result<Input> Input::from_tree(const syntax::DeriveInput& input) {
       out.enum_ = std::move(e.value());
       return out;
     }
-    case syntax::DataKind::Union:
-      break;
+    case syntax::DataKind::Union: break;
   }
   return MacroError(syntax::node_span(*input.tokens, input.range),
                     "union as errors are not supported");

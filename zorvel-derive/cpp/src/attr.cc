@@ -3,9 +3,8 @@
 
 namespace zorvel {
 
-static const char* const TRAIT_NAMES[] = {"Debug",    "Display", "Octal",
-                                          "LowerHex", "UpperHex", "Pointer",
-                                          "Binary",   "LowerExp", "UpperExp"};
+static const char* const TRAIT_NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                                          "Pointer", "Binary",  "LowerExp", "UpperExp"};
 
 void write_tokens(Trait t, TokenBuilder& out, SpanId span) {
   out.source("::core::fmt::", span);
@@ -65,8 +64,9 @@ Result<Attrs> get(const TokenStream& ts, const Vec<syntax::Attribute>& list) {
       const bool source = name == "source";
       const syntax::Attribute*& slot = source ? attrs.source : attrs.backtrace;
       if (slot)
-        return on_attribute(ts, attr, source ? "duplicate #[source] attribute"
-                                             : "duplicate #[backtrace] attribute");
+        return on_attribute(
+            ts, attr,
+            source ? "duplicate #[source] attribute" : "duplicate #[backtrace] attribute");
       slot = &attr;
     } else if (name == "from") {
       // `#[from(...)]` and `#[from = ...]` belong to someone else.

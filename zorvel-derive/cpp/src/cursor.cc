@@ -76,8 +76,8 @@ bool Cursor::at_puncts(std::string_view chars) const {
 
 bool Cursor::at_lifetime() const {
   const Token& t = tok(0);
-  return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' &&
-         t.spacing == Spacing::Joint && at_ident(1);
+  return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' && t.spacing == Spacing::Joint &&
+         at_ident(1);
 }
 
 bool Cursor::at_group(Delim d) const {
@@ -118,7 +118,8 @@ MacroError Cursor::error(std::string_view message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
     Str text = "unexpected end of input";
-    if (!message.empty() && message != text) text = concat(ts_->mem(), "unexpected end of input, ", message);
+    if (!message.empty() && message != text)
+      text = concat(ts_->mem(), "unexpected end of input, ", message);
     return MacroError({s, s}, text);
   }
   SpanId s = ts_->span_of(tok_index());
@@ -149,7 +150,8 @@ bool Lookahead::string_literal() {
   bool is_str = false;
   if (cur_.at_literal()) {
     std::string_view t = cur_.text();
-    is_str = !t.empty() && (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
+    is_str = !t.empty() &&
+             (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
   }
   return check(is_str, "string literal");
 }

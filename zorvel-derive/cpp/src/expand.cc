@@ -182,7 +182,8 @@ void from_initializer(TokenBuilder& out, const Field& from, const Field* backtra
 }
 
 void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
-               const Ident& ident, const Ident* variant, const Field& from, const Field* backtrace) {
+               const Ident& ident, const Ident* variant, const Field& from,
+               const Field* backtrace) {
   TokenStream from_type = unoptional_type(ts, *from.ty);
   impl_header(out, ts, g);
   out.source("::core::convert::From<");

@@ -23,8 +23,7 @@ TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOpti
 TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
 
 TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options = {});
-Result<TokenStream> try_expand(const syntax::DeriveInput& input,
-                               const ExpandOptions& options = {});
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options = {});
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error);
 
 }  // namespace zorvel

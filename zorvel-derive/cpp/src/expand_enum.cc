@@ -46,7 +46,8 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
   out.source("),");
 }
 
-static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
+                        InferredBounds& bounds) {
   variant_path(out, e, v);
   fields_pat(out, v.fields);
   out.source("=>");
@@ -91,11 +92,9 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("::core::fmt::Display");
   impl_self_type(out, ts, e.ident, *e.generics);
   bounds.augment_where_clause(ts, *e.generics, out);
-  out.source(
-      "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
+  out.source("{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
   use_as_display(out, wrapper);
-  out.source(
-      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
+  out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
   if (e.variants.empty()) out.source("*");
   out.source("self {");
   out.copy(arms.finish());

@@ -83,7 +83,6 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // ---- Format-string shorthands ----------------------------------------------------------------
 
-
 // The length of the identifier character at the front of `text` (an ASCII letter, digit or
 // `_`, or a code point beyond ASCII that continues an identifier), or 0.
 static size_t ident_char_length(std::string_view text, size_t i) {
@@ -122,7 +121,7 @@ TakenIdent take_ident(std::string_view& remaining) {
   remaining.remove_prefix(n);
   if (raw) {
     std::string_view word = taken.text.substr(2);
-    bool can_be_raw = !word.empty() && !is_ascii_digit(word[0]);
+    bool can_be_raw = starts_ident(word);
     for (std::string_view not_raw : NOT_RAW_WORDS) {
       if (word == not_raw) can_be_raw = false;
     }
@@ -136,24 +135,15 @@ TakenIdent take_ident(std::string_view& remaining) {
 static Trait trait_for_format_spec(std::string_view format_spec) {
   if (format_spec.empty()) return Trait::Display;
   switch (format_spec.back()) {
-    case '?':
-      return Trait::Debug;
-    case 'o':
-      return Trait::Octal;
-    case 'x':
-      return Trait::LowerHex;
-    case 'X':
-      return Trait::UpperHex;
-    case 'p':
-      return Trait::Pointer;
-    case 'b':
-      return Trait::Binary;
-    case 'e':
-      return Trait::LowerExp;
-    case 'E':
-      return Trait::UpperExp;
-    default:
-      return Trait::Display;
+    case '?': return Trait::Debug;
+    case 'o': return Trait::Octal;
+    case 'x': return Trait::LowerHex;
+    case 'X': return Trait::UpperHex;
+    case 'p': return Trait::Pointer;
+    case 'b': return Trait::Binary;
+    case 'e': return Trait::LowerExp;
+    case 'E': return Trait::UpperExp;
+    default: return Trait::Display;
   }
 }
 
@@ -259,8 +249,7 @@ class Shorthands {
   }
 
   // Takes the name or number after the `{` into `member`, and the field's `position`.
-  Reference read_reference(Str& remaining, FieldMember& member, uint32_t& position,
-                           Str& written) {
+  Reference read_reference(Str& remaining, FieldMember& member, uint32_t& position, Str& written) {
     const SpanId span = d_.format.span;
     if (is_ascii_digit(remaining[0])) {
       const Str digits = take_int(remaining);
@@ -302,7 +291,8 @@ class Shorthands {
   bool note_bound(Str remaining, uint32_t position) {
     const size_t close = remaining.find('}');
     if (close == Str::npos) return false;
-    bounds_.push_back(arena_, TraitBound{position, trait_for_format_spec(remaining.substr(0, close))});
+    bounds_.push_back(arena_,
+                      TraitBound{position, trait_for_format_spec(remaining.substr(0, close))});
     return true;
   }
 
@@ -317,7 +307,9 @@ class Shorthands {
     Str binding = value;
     if (written.empty() && is_raw(value)) binding = concat(arena_, "r_", value.substr(2));
     rewritten_ += written.empty() ? binding : written;
-    // A name the user bound, or one appended before, is already an argument.
+    // A name the user bound, or one appended before, is already an argument (`foo = ...`
+    // binds `{foo}` as `r#foo = ...` would).
+    if (!written.empty() && bound_.find(written) != StrIndex::NOT_FOUND) return;
     if (!bound_.insert(binding, 0)) return;
     if (!trailing_comma_) appended_.punct(',', Spacing::Alone, span);
     appended_.ident(binding, span);

@@ -6,7 +6,6 @@
 namespace zorvel {
 namespace syntax {
 
-
 static int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -92,16 +91,13 @@ static bool escape(std::string_view s, size_t& i, StrBuf& out) {
       i += 2;
       return true;
     }
-    case 'u':
-      return unicode_escape(s, i, out);
+    case 'u': return unicode_escape(s, i, out);
     case '\r':
       if (i >= s.size() || s[i] != '\n') return false;
       ++i;
       break;
-    case '\n':
-      break;
-    default:
-      return false;
+    case '\n': break;
+    default: return false;
   }
   // A line continuation: the newline and the whitespace after it are dropped.
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
@@ -252,7 +248,9 @@ static size_t utf8_length(std::string_view s, size_t i) {
 }
 
 static uint32_t three_byte_code_point(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  const auto b = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k]));
+  };
   return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
 }
 

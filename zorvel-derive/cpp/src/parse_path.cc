@@ -94,8 +94,8 @@ static Status parse_generic_arg(Cursor& cur, GenericArg& arg, uint32_t depth) {
       if (cur.eat_punct('=')) {
         arg.ident = name;
         arg.type.clear();
-        value = parse_arg_value(cur, arg, GenericArgKind::AssocType, GenericArgKind::AssocConst,
-                                depth);
+        value =
+            parse_arg_value(cur, arg, GenericArgKind::AssocType, GenericArgKind::AssocConst, depth);
         if (!value) return value;
       } else if (at_single_colon(cur)) {
         cur.bump();
@@ -178,8 +178,7 @@ static Status parse_segment(Cursor& cur, PathStyle style, Path& path, uint32_t d
     case PathStyle::Expr:
       if (turbofish) return parse_angle_args(cur, seg, depth);
       return ok();
-    case PathStyle::Mod:
-      return ok();
+    case PathStyle::Mod: return ok();
   }
   return ok();
 }

@@ -215,8 +215,7 @@ static Status parse_bare_fn(Cursor& cur, Type& ty, uint32_t depth) {
     if (variadic) return inner.error("`...` must be the last parameter");
     Result<TokRange> attrs = parse_attribute_range(inner);
     if (!attrs) return attrs.error();
-    if ((at_plain_ident(inner) || inner.at_word("_")) && at_single_colon(inner, 1))
-      inner.bump_n(2);
+    if ((at_plain_ident(inner) || inner.at_word("_")) && at_single_colon(inner, 1)) inner.bump_n(2);
     if (inner.at_puncts("...")) {
       inner.bump_n(3);
       variadic = true;

@@ -48,9 +48,7 @@ bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
   return false;
 }
 
-bool Field::is_backtrace() const {
-  return type_is_backtrace(*ts, *ty);
-}
+bool Field::is_backtrace() const { return type_is_backtrace(*ts, *ty); }
 
 bool enum_has_source(const Enum& e) {
   for (const Variant& v : e.variants)

@@ -2,7 +2,6 @@
 #ifndef ZORVEL_PROP_H
 #define ZORVEL_PROP_H
 
-
 #include "ast.h"
 
 namespace zorvel {

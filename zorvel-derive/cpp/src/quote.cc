@@ -1,7 +1,6 @@
 // The token builder, and the rendering of errors as `compile_error!` invocations.
 #include "quote.h"
 
-
 #include "diag.h"
 #include "syntax.h"
 

@@ -23,9 +23,9 @@ enum class AttrArgs : uint8_t { None, List, NameValue };
 
 /// `#[path]`, `#[path(..)]` / `#[path[..]]` / `#[path{..}]`, `#[path = expr]`.
 struct Attribute {
-  TokRange range;             // from `#` to the closing `]`
-  TokRange path;              // the path inside the brackets
-  uint32_t ident = NONE;      // the path's token when it is one plain identifier, else NONE
+  TokRange range;         // from `#` to the closing `]`
+  TokRange path;          // the path inside the brackets
+  uint32_t ident = NONE;  // the path's token when it is one plain identifier, else NONE
   AttrArgs args = AttrArgs::None;
   uint32_t list_open = NONE;  // List: the Open token of the argument group
   uint32_t eq = NONE;         // NameValue: the `=` token
@@ -42,8 +42,8 @@ enum class GenericArgKind : uint8_t { Lifetime, Type, Const, AssocType, AssocCon
 struct GenericArg {
   GenericArgKind kind = GenericArgKind::Type;
   TokRange range;
-  uint32_t ident = NONE;    // Lifetime: the identifier after `'`; Assoc*/Constraint: the name
-  Vec<Type> type;   // Type: the type; AssocType: the bound type (one element)
+  uint32_t ident = NONE;  // Lifetime: the identifier after `'`; Assoc*/Constraint: the name
+  Vec<Type> type;         // Type: the type; AssocType: the bound type (one element)
 };
 
 enum class PathArgsKind : uint8_t { None, Angle, Paren };
@@ -51,7 +51,7 @@ enum class PathArgsKind : uint8_t { None, Angle, Paren };
 struct PathSegment {
   uint32_t ident = NONE;  // identifier, `self`, `super`, `crate`, `Self`
   PathArgsKind args_kind = PathArgsKind::None;
-  TokRange args;                  // `<...>` (with `::<` when written so) or `(...) -> R`
+  TokRange args;          // `<...>` (with `::<` when written so) or `(...) -> R`
   Vec<GenericArg> angle;  // Angle: the arguments in order
   Vec<Type> inputs;       // Paren: parameter types; `output` the return type
   Vec<Type> output;
@@ -83,13 +83,13 @@ enum class TypeKind : uint8_t {
 struct Type {
   TypeKind kind = TypeKind::Infer;
   TokRange range;
-  bool has_qself = false;  // Path: `<X as Trait>::` or `<X>::` in front
-  Vec<Type> qself;  // Path: the `X` of the qualified-self prefix
+  bool has_qself = false;       // Path: `<X as Trait>::` or `<X>::` in front
+  Vec<Type> qself;              // Path: the `X` of the qualified-self prefix
   uint32_t qself_position = 0;  // Path: how many leading segments name the `Trait`
-  Path path;               // Path; Macro: the macro's path
-  uint32_t lifetime = NONE;  // Reference: the identifier token after `'`, when written
-  bool mut_ = false;         // Reference, Ptr
-  Vec<Type> elems;   // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
+  Path path;                    // Path; Macro: the macro's path
+  uint32_t lifetime = NONE;     // Reference: the identifier token after `'`, when written
+  bool mut_ = false;            // Reference, Ptr
+  Vec<Type> elems;              // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
 };
 
 // ---- Generics ------------------------------------------------------------------------------
@@ -98,15 +98,15 @@ enum class GenericParamKind : uint8_t { Lifetime, Type, Const };
 
 struct GenericParam {
   GenericParamKind kind = GenericParamKind::Type;
-  TokRange range;             // attributes through the default
-  TokRange attrs;             // the outer attributes
-  uint32_t ident = NONE;      // the name (for a lifetime: the identifier after `'`)
-  TokRange name;              // `T`, `'a`, or `const N`
-  TokRange bounds;            // after `:` (Lifetime, Type); empty when none
-  uint32_t colon = NONE;      // the `:` token, when written
-  TokRange const_type;        // Const: the type after `:`
-  TokRange default_value;     // after `=`; empty when none
-  uint32_t comma = NONE;      // the `,` written after it, when there is one
+  TokRange range;          // attributes through the default
+  TokRange attrs;          // the outer attributes
+  uint32_t ident = NONE;   // the name (for a lifetime: the identifier after `'`)
+  TokRange name;           // `T`, `'a`, or `const N`
+  TokRange bounds;         // after `:` (Lifetime, Type); empty when none
+  uint32_t colon = NONE;   // the `:` token, when written
+  TokRange const_type;     // Const: the type after `:`
+  TokRange default_value;  // after `=`; empty when none
+  uint32_t comma = NONE;   // the `,` written after it, when there is one
 };
 
 struct WherePredicate {
@@ -121,7 +121,7 @@ struct WhereClause {
 };
 
 struct Generics {
-  TokRange range;  // `<...>`; empty when the item has none
+  TokRange range;                             // `<...>`; empty when the item has none
   uint32_t lt_token = NONE, gt_token = NONE;  // the `<` and `>`, when written
   Vec<GenericParam> params;
   WhereClause where_clause;
@@ -163,7 +163,7 @@ struct DeriveInput {
   uint32_t ident = NONE;
   Generics generics;
   DataKind kind = DataKind::Struct;
-  Fields fields;                  // Struct, Union
+  Fields fields;          // Struct, Union
   Vec<Variant> variants;  // Enum
 };
 

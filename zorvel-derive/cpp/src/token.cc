@@ -85,8 +85,8 @@ Str canonical(const TokenStream& ts, TokRange r) {
 }
 
 static bool word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
 }
 
 Str to_plain_text(const TokenStream& ts) {
@@ -101,7 +101,10 @@ Str to_plain_text(const TokenStream& ts) {
     if (t.kind == TokenKind::Open) c = open_char(t.delim);
     if (t.kind == TokenKind::Close) c = close_char(t.delim);
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && c == 0) continue;
-    if (c) s = std::string_view(&c, 1); else s = ts.spelling(t);
+    if (c)
+      s = std::string_view(&c, 1);
+    else
+      s = ts.spelling(t);
     // Words need a space between them; everything else reads fine either way, but a
     // space after punctuation that is not joint keeps `< -` and `& &` apart.
     bool space = !out.empty() && !glue &&

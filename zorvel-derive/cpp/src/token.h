@@ -38,8 +38,8 @@ struct Token {
   TokenKind kind = TokenKind::Punct;
   Delim delim = Delim::None;         // Open/Close only
   Spacing spacing = Spacing::Alone;  // Punct only; `::` is ':' Joint, ':' Alone
-  uint8_t flags = 0;           // LOCATED, or nothing
-  uint32_t text = 0, len = 0;  // spelling in TokenStream::text
+  uint8_t flags = 0;                 // LOCATED, or nothing
+  uint32_t text = 0, len = 0;        // spelling in TokenStream::text
   SpanId span = CALL_SITE;
   uint32_t partner = 0;  // Open <-> Close index
 };
@@ -114,9 +114,9 @@ Span range_span(const TokenStream& ts, TokRange r);
 /// Checks that the groups of a stream are balanced and its partners and text offsets sound.
 bool well_formed(const TokenStream& ts);
 
-/// The canonical string form (in the stream's arena): tokens separated by single spaces, joint punctuation written
-/// together, invisible groups by their contents. Two types or bounds are the same exactly
-/// when these strings are equal.
+/// The canonical string form (in the stream's arena): tokens separated by single spaces, joint
+/// punctuation written together, invisible groups by their contents. Two types or bounds are the
+/// same exactly when these strings are equal.
 Str canonical(const TokenStream& ts, TokRange r);
 inline Str canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
 

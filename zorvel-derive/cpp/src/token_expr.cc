@@ -36,7 +36,6 @@ constexpr std::string_view EXPRESSION_START_PUNCTS = "+&!^,/=><|%;*-";
 
 }  // namespace
 
-
 // Integer or floating-point, from a literal's text as the tokenizer cut it: a decimal
 // number with a `.` or an exponent is a float (`0.1`, `1e5`); `0x1e` and `1u8` are integers.
 static NumberKind number_kind(std::string_view text) {
@@ -113,10 +112,8 @@ static Result<bool> leading_dot(Cursor& cur, TokenBuilder& out) {
       cur.bump();
       return true;
     }
-    case NumberKind::Float:
-      return split_float_member(cur, out);
-    case NumberKind::NotNumber:
-      return false;
+    case NumberKind::Float: return split_float_member(cur, out);
+    case NumberKind::NotNumber: return false;
   }
   return false;
 }

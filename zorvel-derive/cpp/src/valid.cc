@@ -1,7 +1,6 @@
 // Validation of the input model.
 #include "valid.h"
 
-
 #include "prop.h"
 
 namespace zorvel {
@@ -16,7 +15,8 @@ static MacroError at(const TokenStream& ts, const syntax::Attribute* a, const ch
 
 static Status check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
   if (attrs.from)
-    return at(ts, attrs.from, "not expected here; the #[from] attribute belongs on a specific field");
+    return at(ts, attrs.from,
+              "not expected here; the #[from] attribute belongs on a specific field");
   if (attrs.source)
     return at(ts, attrs.source,
               "not expected here; the #[source] attribute belongs on a specific field");

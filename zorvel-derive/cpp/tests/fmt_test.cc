@@ -208,6 +208,7 @@ TEST(FormatString, TakeIdent) {
       {"end", "end", true, ""},
       {"r#}", "r#", false, "}"},
       {"r#1a}", "r#1a", false, "}"},
+      {"r#\u031Ax}", "r#\u031Ax", false, "}"},  // a mark cannot begin the name
       {"r#self}", "r#self", false, "}"},
       {"r#_}", "r#_", false, "}"},
   };
@@ -322,7 +323,7 @@ TEST(ExpandShorthand, NamedFields) {
 // Names the compiler reads in a format string beyond ASCII words: letters and marks beyond
 // ASCII, and keywords, whose fields are declared as raw identifiers.
 TEST(ExpandShorthand, UnicodeAndKeywordNames) {
-  const Vec<Field> fields = named_fields({"größe", "r#type", "r#match", "path"});
+  const Vec<Field> fields = named_fields({"größe", "r#type", "r#match", "r#path"});
   const ShorthandCase cases[] = {
       {"{größe}", "", "{größe}", ", größe = größe . as_display ( )", "0:Display", true},
       {"{größe_x}", ", größe_x = 1", "{größe_x}", ", größe_x = 1", "", false},
@@ -333,6 +334,8 @@ TEST(ExpandShorthand, UnicodeAndKeywordNames) {
       {"{match:?} {type:x}", "", "{match:?} {type:x}", ", r#match = r#match , r#type = r#type",
        "1:LowerHex 2:Debug", false},
       {"{type}", ", r#type = 5", "{type}", ", r#type = 5", "1:Display", false},
+      {"{path}", "", "{path}", ", r#path = r#path . as_display ( )", "3:Display", true},
+      {"{path}", ", path = 5", "{path}", ", path = 5", "3:Display", false},
       {"{r#type} {type}", "", "{r_type} {type}",
        ", r_type = r#type . as_display ( ) , r#type = r#type . as_display ( )", "1:Display",
        true},
