@@ -24,6 +24,7 @@
 #include "src/provide.cc"
 #include "src/quote.cc"
 #include "src/scan_expr.cc"
+#include "src/support.cc"
 #include "src/token.cc"
 #include "src/token_expr.cc"
 #include "src/unicode.cc"

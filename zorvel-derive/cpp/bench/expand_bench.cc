@@ -226,8 +226,9 @@ HeapUse measure_heap(F&& f) {
   return use;
 }
 
+// The bytes the answer's arrays take in the arena.
 uint64_t heap_bytes(const TokenStream& ts) {
-  return ts.tokens.capacity() * sizeof(Token) + (ts.text.capacity() > 15 ? ts.text.capacity() : 0);
+  return ts.tokens.capacity() * sizeof(Token) + ts.text.capacity();
 }
 
 void report(benchmark::State& state, const TokenStream& input, uint32_t out_tokens,
@@ -258,21 +259,26 @@ bool has_compile_error(const TokenStream& ts) {
 void run_expand(benchmark::State& state, const std::string& src, Outcome expected) {
   const Lexed lexed = lex_or_die(src);
   const TokenStream& item = lexed.tokens;
-  const TokenStream answer = derive_error(item);
+  Arena first;
+  const TokenStream answer = derive_error(first, item);
   if (has_compile_error(answer) != (expected == Outcome::Rejected)) {
     state.SkipWithError("the engine's answer is not the expected kind");
     return;
   }
   uint32_t out_tokens = 0;
   uint64_t answer_bytes = 0;
+  // Every expansion in an arena of its own, sized as the C entry point sizes it.
+  const size_t chunk = first_chunk_size(item.size(), item.text.size());
   HeapUse heap = measure_heap([&] {
-    const TokenStream out = derive_error(item);
+    Arena arena(chunk);
+    const TokenStream out = derive_error(arena, item);
     out_tokens = out.size();
     answer_bytes = heap_bytes(out);
   });
   heap.answer = answer_bytes;
   for (auto _ : state) {
-    TokenStream out = derive_error(item);
+    Arena arena(chunk);
+    TokenStream out = derive_error(arena, item);
     benchmark::DoNotOptimize(out.tokens.data());
   }
   report(state, item, out_tokens, heap);

@@ -120,7 +120,8 @@ void run(benchmark::State& state, const std::string& src) {
     return;
   }
   for (auto _ : state) {
-    TokenStream out = derive_error(lexed.tokens);
+    Arena arena(first_chunk_size(lexed.tokens.size(), lexed.tokens.text.size()));
+    TokenStream out = derive_error(arena, lexed.tokens);
     benchmark::DoNotOptimize(out.tokens.data());
   }
   state.SetComplexityN(state.range(0));

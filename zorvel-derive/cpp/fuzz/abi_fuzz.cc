@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The engine's own reading of the same records decides what must be accepted; a span
   // table always holds the call site.
-  TokenStream item;
-  item.text.assign(text.begin(), text.end());
-  item.tokens.resize(count);
+  Arena arena;
+  TokenStream item(arena);
+  item.text.append(arena, std::string_view(text.data(), text.size()));
+  item.tokens.resize(arena, static_cast<uint32_t>(count));
   if (count > 0) std::memcpy(item.tokens.data(), tokens.data(), count * sizeof(Token));
   bool sound = span_count > 0 && well_formed(item);
   for (const Token& t : item.tokens) sound = sound && t.span < span_count;
@@ -47,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (rc != ZORVEL_OK) fuzz::fail("unknown result");
   if (!sound) fuzz::fail("a malformed input was accepted");
-  TokenStream answer;
-  answer.text.assign(out.text, out.text_len);
-  answer.tokens.resize(out.token_count);
+  TokenStream answer(arena);
+  answer.text.append(arena, std::string_view(out.text, out.text_len));
+  answer.tokens.resize(arena, out.token_count);
   if (out.token_count > 0) {
     std::memcpy(answer.tokens.data(), out.tokens, out.token_count * sizeof(Token));
   }

@@ -100,8 +100,8 @@ class TreeBuilder {
     t.text = static_cast<uint32_t>(ts_.text.size());
     t.len = static_cast<uint32_t>(text.size());
     t.span = call_site_ ? CALL_SITE : next_span_++;
-    ts_.text.append(text.data(), text.size());
-    ts_.tokens.push_back(t);
+    ts_.text.append(arena_, text);
+    ts_.tokens.push_back(arena_, t);
   }
   void open(Delim d) {
     push(TokenKind::Open, {});
@@ -119,7 +119,8 @@ class TreeBuilder {
     ts_.tokens[o].partner = ts_.size() - 1;
   }
 
-  TokenStream ts_;
+  Arena arena_;  // the built stream's, and its expansion's
+  TokenStream ts_{arena_};
   std::vector<uint32_t> open_;
   uint32_t next_span_ = 1;
   bool call_site_ = false;
@@ -193,9 +194,9 @@ static void check_abi(const TokenStream& item, uint32_t span_count, const TokenS
   void* owner = nullptr;
   const int32_t rc = zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner);
   if (rc != ZORVEL_OK) fail("zorvel_expand refused a well-formed input", std::to_string(rc));
-  TokenStream got;
-  got.text.assign(out.text, out.text_len);
-  got.tokens.resize(out.token_count);
+  TokenStream got(item.mem());
+  got.text.append(item.mem(), std::string_view(out.text, out.text_len));
+  got.tokens.resize(item.mem(), out.token_count);
   if (out.token_count > 0)
     std::memcpy(got.tokens.data(), out.tokens, out.token_count * sizeof(Token));
   zorvel_free(owner);

@@ -18,8 +18,9 @@
 namespace zorvel {
 namespace fuzz {
 
-[[noreturn]] inline void fail(const char* what, const std::string& detail = {}) {
-  std::fprintf(stderr, "invariant violated: %s\n%s\n", what, detail.c_str());
+[[noreturn]] inline void fail(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "invariant violated: %s\n%.*s\n", what, static_cast<int>(detail.size()),
+               detail.data());
   std::abort();
 }
 
@@ -81,7 +82,7 @@ inline void check_bridge_rules(const TokenStream& item, const TokenStream& out) 
     fail("the macro crate would refuse the answer",
          "at token " + std::to_string(at) + " `" +
              std::string(out.spelling(static_cast<uint32_t>(at))) + "`\nin: " +
-             to_plain_text(out));
+             std::string(to_plain_text(out)));
   }
 }
 
@@ -104,7 +105,8 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
 /// macro crate could not read.
 inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenStream& out,
                         std::string& why) {
-  out = TokenStream();
+  Arena& a = plan.mem();
+  out = TokenStream(a);
   auto bad = [&why](const std::string& reason) {
     why = reason;
     return false;
@@ -112,12 +114,13 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
   if (plan.empty() || plan.tokens[0].kind != TEXT_RUN) return bad("no text record first");
   const Lexed runs = lex(plan.spelling(0));
   if (!runs.ok) return bad("the runs do not lex: " + runs.error);
+  const TokenStream* const run_tokens = &runs.tokens;
   uint32_t next_run = 0;
   std::vector<uint32_t> open;
   auto push = [&](Token t, std::string_view s) {
-    t.text = static_cast<uint32_t>(out.text.size());
+    t.text = out.text.size();
     t.len = static_cast<uint32_t>(s.size());
-    out.text.append(s.data(), s.size());
+    out.text.append(a, s);
     if (t.kind == TokenKind::Open) open.push_back(out.size());
     if (t.kind == TokenKind::Close) {
       if (open.empty()) return false;
@@ -125,7 +128,7 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
       open.pop_back();
       out.tokens[t.partner].partner = out.size();
     }
-    out.tokens.push_back(t);
+    out.tokens.push_back(a, t);
     return true;
   };
   for (uint32_t r = 1; r < plan.size(); ++r) {
@@ -158,7 +161,7 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
     }
     for (uint32_t k = from; k < to; ++k) {
       Token t = source->tokens[k];
-      if (source == &runs.tokens) t.span = CALL_SITE;
+      if (source == run_tokens) t.span = CALL_SITE;
       if (rec.kind == INPUT_TREE && to - from == 1) t.flags = rec.flags;
       if (!push(t, source->spelling(t))) return bad("a group closed twice");
     }
@@ -207,8 +210,8 @@ inline void check_plan(const TokenStream& item, const TokenStream& out) {
   std::string why;
   if (!replay_plan(item, plan, back, why)) fail("the plan cannot be read", why);
   if (!same_answer(back, out)) {
-    fail("the plan stands for other tokens",
-         "answer: " + to_plain_text(out) + "\nplan:   " + to_plain_text(back));
+    fail("the plan stands for other tokens", "answer: " + std::string(to_plain_text(out)) +
+                                                 "\nplan:   " + std::string(to_plain_text(back)));
   }
 }
 
@@ -217,7 +220,7 @@ inline void check_plan(const TokenStream& item, const TokenStream& out) {
 /// rewritten format string above all) that no compiler would accept. Spacing is left out:
 /// the generated code joins punctuation that text cannot.
 inline void check_relexes(const TokenStream& out) {
-  const std::string text = " " + canonical(out);  // never a shebang line
+  const std::string text = " " + std::string(canonical(out));  // never a shebang line
   Lexed back = lex(text);
   if (!back.ok) fail("output does not lex", back.error + "\nin: " + text);
   const TokenStream& b = back.tokens;

@@ -43,7 +43,7 @@ static void check_spans(std::string_view src, const Lexed& lexed) {
 // Written out canonically and lexed again, the tokens come back the same, spacing included.
 static void check_round_trip(const TokenStream& ts) {
   // The leading space keeps a text that starts with `#!` from reading as a shebang line.
-  const std::string text = " " + canonical(ts);
+  const std::string text = " " + std::string(canonical(ts));
   Lexed back = lex(text);
   if (!back.ok) fail("canonical text does not lex", back.error + "\nin: " + text);
   if (back.tokens.size() != ts.size()) fail("canonical text lexes to other tokens", text);

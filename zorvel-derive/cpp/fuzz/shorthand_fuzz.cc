@@ -24,8 +24,9 @@ constexpr const char* FIELD_NAMES[] = {"a",  "b",   "c",   "r#type", "_0",   "_"
 constexpr size_t NAME_COUNT = sizeof(FIELD_NAMES) / sizeof(FIELD_NAMES[0]);
 
 // Bits 0-2: how many fields; bit 3: named or tuple fields; bits 4-7: the first name's index.
-static std::vector<Field> make_fields(uint8_t choice) {
-  std::vector<Field> fields(choice & 7);
+static Vec<Field> make_fields(Arena& arena, uint8_t choice) {
+  Vec<Field> fields;
+  for (size_t i = 0; i < (choice & 7u); ++i) fields.emplace_back(arena);
   for (size_t i = 0; i < fields.size(); ++i) {
     FieldMember& m = fields[i].member;
     if (choice & 8) {
@@ -62,13 +63,13 @@ static bool is_utf8(std::string_view s) {
   return true;
 }
 
-static void check_display(const Display& d, const std::vector<Field>& fields, size_t spans) {
+static void check_display(const Display& d, const Vec<Field>& fields, size_t spans) {
   check_stream(d.args, spans);
   for (size_t i = 0; i < d.trait_bounds.size(); ++i) {
     if (d.trait_bounds[i].field >= fields.size()) fail("a bound on no field");
     if (i > 0 && !(d.trait_bounds[i - 1] < d.trait_bounds[i])) fail("bounds out of order");
   }
-  TokenBuilder out;
+  TokenBuilder out(d.args.mem());
   d.write_tokens(out);
   TokenStream written = out.finish();
   check_stream(written, spans);
@@ -79,8 +80,9 @@ static void check_display(const Display& d, const std::vector<Field>& fields, si
   for (uint32_t i = 0; i < written.size(); ++i) {
     if (written.tokens[i].kind != TokenKind::Literal) continue;
     if (written.tokens[i].span != d.format.span) continue;
-    std::string value;
-    if (!syntax::string_literal_value(written.spelling(i), value) || value != d.format.value) {
+    Str value;
+    if (!syntax::string_literal_value(written.mem(), written.spelling(i), value) ||
+        value != d.format.value) {
       fail("the format literal does not read back", std::string(written.spelling(i)));
     }
     return;
@@ -95,14 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorvel;
   if (size == 0) return 0;
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::vector<Field> fields = fuzz::make_fields(data[0]);
   const size_t nul = rest.find('\0');
   std::string_view format = rest.substr(0, nul);
   std::string_view args = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
 
   Lexed lexed = lex(args);
+  const Vec<Field> fields = fuzz::make_fields(*lexed.arena, data[0]);
+
   Display d;
-  d.format.value = std::string(format);
+  d.format.value = format;
   d.format.span = static_cast<SpanId>(lexed.spans.size());  // a span of its own
   d.args = std::move(lexed.tokens);
   d.needs_write_macro = !d.args.empty();

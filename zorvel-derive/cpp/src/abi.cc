@@ -2,9 +2,6 @@
 #include "zorvel_abi.h"
 
 #include <cstddef>
-#include <memory>
-#include <type_traits>
-#include <vector>
 
 #include "answer.h"
 #include "expand.h"
@@ -14,7 +11,7 @@ namespace zorvel {
 
 // The answer crosses as the engine's own token array, so the two records must agree.
 static_assert(sizeof(Token) == sizeof(ZorvelToken), "Token mirrors ZorvelToken");
-static_assert(std::is_trivially_copyable<Token>::value, "Token is read as bytes");
+static_assert(__is_trivially_copyable(Token), "Token is read as bytes");
 static_assert(offsetof(Token, kind) == offsetof(ZorvelToken, kind), "kind");
 static_assert(offsetof(Token, delim) == offsetof(ZorvelToken, delim), "delim");
 static_assert(offsetof(Token, spacing) == offsetof(ZorvelToken, spacing), "spacing");
@@ -33,12 +30,12 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
 // not empty, groups have none to speak of), span ids inside the caller's table, and groups
 // that nest, each Open and Close naming the other.
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
   if (in.text_len > 0 && in.text == nullptr) return false;
-  std::vector<uint32_t> open;
+  Vec<uint32_t> open;
   for (uint32_t i = 0; i < in.token_count; ++i) {
     const ZorvelToken& t = in.tokens[i];
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
@@ -54,7 +51,7 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
         break;
       case ZORVEL_OPEN:
         if (t.partner <= i || t.partner >= in.token_count) return false;
-        open.push_back(i);
+        open.push_back(arena, i);
         break;
       case ZORVEL_CLOSE:
         if (open.empty() || open.back() != t.partner) return false;
@@ -63,8 +60,7 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
         }
         open.pop_back();
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return open.empty();
@@ -72,13 +68,18 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count) {
 
 // The engine's answer before it crosses: balanced, and only spans the caller knows.
 static bool valid_output(const TokenStream& out, uint32_t span_count) {
-  if (out.tokens.size() > UINT32_MAX || out.text.size() > UINT32_MAX) return false;
   if (!well_formed(out)) return false;
   for (const Token& t : out.tokens) {
     if (t.span >= span_count) return false;
   }
   return true;
 }
+
+// Frees the arena on every way out but the one that hands it to the caller.
+struct ArenaGuard {
+  Arena* arena;
+  ~ArenaGuard() { delete arena; }
+};
 
 }  // namespace zorvel
 
@@ -90,19 +91,23 @@ extern "C" uint32_t zorvel_abi_version(void) noexcept {
   }
 }
 
-extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
-                                 uint32_t options, ZorvelTokens* output, void** owner) noexcept {
+extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,
+                                 ZorvelTokens* output, void** owner) noexcept {
   try {
     if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
-    if (input == nullptr || !zorvel::valid_input(*input, span_count)) return ZORVEL_BAD_INPUT;
+    if (input == nullptr) return ZORVEL_BAD_INPUT;
+    zorvel::ArenaGuard guard{
+        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
+    zorvel::Arena& arena = *guard.arena;
+    if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
-    zorvel::TokenStream item;
-    item.tokens.reserve(input->token_count);
+    zorvel::TokenStream item(arena);
+    item.tokens.reserve(arena, input->token_count);
     for (uint32_t i = 0; i < input->token_count; ++i) {
       const ZorvelToken& z = input->tokens[i];
       zorvel::Token t;
@@ -113,25 +118,24 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       t.len = z.len;
       t.span = z.span;
       t.partner = z.partner;
-      item.tokens.push_back(t);
+      item.tokens.push_back(arena, t);
     }
-    item.text.assign(input->text_len > 0 ? input->text : "", input->text_len);
+    if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
 
-    auto answer = std::make_unique<zorvel::TokenStream>(zorvel::derive_error(item, expand_options));
-    if (!zorvel::valid_output(*answer, span_count)) return ZORVEL_INTERNAL_ERROR;
+    zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
+    if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
     if (options & ZORVEL_OPTION_PLAN) {
-      auto plan = std::make_unique<zorvel::TokenStream>();
-      if (!zorvel::plan_answer(item, *answer, *plan)) return ZORVEL_INTERNAL_ERROR;
-      if (plan->tokens.size() > UINT32_MAX || plan->text.size() > UINT32_MAX) {
-        return ZORVEL_INTERNAL_ERROR;
-      }
+      zorvel::TokenStream plan(arena);
+      if (!zorvel::plan_answer(item, answer, plan)) return ZORVEL_INTERNAL_ERROR;
       answer = std::move(plan);
     }
-    output->tokens = reinterpret_cast<const ZorvelToken*>(answer->tokens.data());
-    output->token_count = static_cast<uint32_t>(answer->tokens.size());
-    output->text = answer->text.data();
-    output->text_len = static_cast<uint32_t>(answer->text.size());
-    *owner = answer.release();
+    output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
+    output->token_count = answer.tokens.size();
+    output->text = answer.text.data();
+    output->text_len = answer.text.size();
+    // The answer lives in the arena, which the caller now owns.
+    *owner = guard.arena;
+    guard.arena = nullptr;
     return ZORVEL_OK;
   } catch (...) {
     if (output != nullptr) *output = ZorvelTokens{nullptr, 0, nullptr, 0};
@@ -142,8 +146,8 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
 
 extern "C" void zorvel_free(void* owner) noexcept {
   try {
-    delete static_cast<zorvel::TokenStream*>(owner);
+    delete static_cast<zorvel::Arena*>(owner);
   } catch (...) {
-    // A TokenStream's destructor does not throw; there is nothing to report to.
+    // Freeing an arena does not throw; there is nothing to report to.
   }
 }

@@ -2,9 +2,7 @@
 // and which one by one.
 #include "answer.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace zorvel {
 
@@ -92,26 +90,36 @@ constexpr uint32_t SHARED = UINT32_MAX - 1;  // a span that several input trees 
 
 // Which output trees are copies of input trees: for each output token, the index of the
 // input token it repeats, or NONE.
+// `n` copies of `value`.
+template <typename T>
+static Vec<T> filled(Arena& a, uint32_t n, T value) {
+  Vec<T> v;
+  v.reserve(a, n);
+  for (uint32_t i = 0; i < n; ++i) v.push_back(a, value);
+  return v;
+}
+
 struct Copies {
-  std::vector<uint32_t> of;
+  Vec<uint32_t> of;
   // Consecutive flagless copies ending at a token, of consecutive input tokens.
-  std::vector<uint32_t> run;
+  Vec<uint32_t> run;
 
   bool leaf(uint32_t i) const { return of[i] != NONE; }
   bool group(uint32_t open, uint32_t close) const { return run[close] >= close - open + 1; }
 };
 
 static Copies find_copies(const TokenStream& item, const TokenStream& out) {
+  Arena& a = out.mem();
   Copies c;
   const uint32_t n = out.size();
-  c.of.assign(n, NONE);
-  c.run.assign(n, 0);
+  c.of = filled(a, n, NONE);
+  c.run = filled(a, n, 0u);
   // Span index -> the input tree that carries it. A table as long as the spans in use; an
   // input whose spans are sparse beyond that gets no copies at all.
   uint32_t max_span = 0;
   for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
   if (item.empty() || max_span > 4 * item.size() + 64) return c;
-  std::vector<uint32_t> at(static_cast<size_t>(max_span) + 1, NONE);
+  Vec<uint32_t> at = filled(a, max_span + 1, NONE);
   for (uint32_t j = 0; j < item.size(); ++j) {
     const Token& t = item.tokens[j];
     if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
@@ -123,7 +131,7 @@ static Copies find_copies(const TokenStream& item, const TokenStream& out) {
     if (t.kind == TokenKind::Close) {
       const uint32_t o = c.of[t.partner];
       if (o != NONE) j = item.tokens[o].partner;
-    } else if (t.span < at.size() && at[t.span] < SHARED) {
+    } else if (t.span <= max_span && at[t.span] < SHARED) {
       const uint32_t k = at[t.span];
       const Token& u = item.tokens[k];
       bool same = u.kind == t.kind;
@@ -142,14 +150,15 @@ static Copies find_copies(const TokenStream& item, const TokenStream& out) {
 }
 
 // Whether each output tree can be written as text (for a group: it and everything in it).
-static std::vector<uint8_t> find_text(const TokenStream& out) {
+static Vec<uint8_t> find_text(const TokenStream& out) {
+  Arena& a = out.mem();
   const uint32_t n = out.size();
-  std::vector<uint8_t> ok(n, 0);
-  std::vector<uint8_t> inside;  // for each group entered (from its end): all its trees so far
+  Vec<uint8_t> ok = filled(a, n, uint8_t{0});
+  Vec<uint8_t> inside;  // for each group entered (from its end): all its trees so far
   for (uint32_t i = n; i-- > 0;) {
     const Token& t = out.tokens[i];
     if (t.kind == TokenKind::Close) {
-      inside.push_back(1);
+      inside.push_back(a, 1);
       continue;
     }
     bool good = t.span == CALL_SITE && t.flags == 0;
@@ -189,20 +198,20 @@ constexpr uint32_t MIN_RUN = 6;
 // token records, joined by `finish`.
 class Planner {
  public:
-  // Every token is written once, as a record or into a run, with at most a space more than
-  // its spelling (a delimiter for a group), and a run adds its two parentheses: neither text
-  // outgrows these sizes.
-  Planner(const TokenStream& out, TokenStream& plan) : out_(out), plan_(plan) {
-    runs_.resize(out.text.size() + 4 * static_cast<size_t>(out.size()) + 1);
-    plan_.text.resize(out.text.size() + 1);
+  Planner(const TokenStream& out, TokenStream& plan) : out_(out), plan_(plan), a_(plan.mem()) {
+    // Every token is written once, as a record or into a run, with at most a space more than
+    // its spelling (a delimiter for a group), and a run adds its two parentheses.
+    runs_.reserve(a_, out.text.size() + 4 * static_cast<size_t>(out.size()) + 1);
+    spellings_.reserve(a_, out.text.size());
+    plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token head;
     head.kind = TEXT_RUN;
-    plan_.tokens.push_back(head);
+    plan_.tokens.push_back(a_, head);
   }
 
   // The text of the runs first, then the spellings of the records.
   void finish() {
-    const uint32_t shift = run_size_;
+    const uint32_t shift = runs_.size();
     for (Token& t : plan_.tokens) {
       if (t.kind == TokenKind::Ident || t.kind == TokenKind::Punct ||
           t.kind == TokenKind::Literal) {
@@ -210,8 +219,9 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
-    plan_.text.resize(spell_size_);
-    plan_.text.insert(0, runs_.data(), shift);
+    plan_.text.reserve(a_, shift + spellings_.size());
+    plan_.text.append(a_, Str(runs_.data(), shift));
+    plan_.text.append(a_, Str(spellings_.data(), spellings_.size()));
   }
 
   void input_tree(const Token& t) {
@@ -219,38 +229,34 @@ class Planner {
     tree.kind = INPUT_TREE;
     tree.span = t.span;
     tree.flags = t.kind == TokenKind::Open ? 0 : t.flags;
-    plan_.tokens.push_back(tree);
+    plan_.tokens.push_back(a_, tree);
   }
-
-  bool in_run() const { return run_ != NONE; }
 
   // Adds the tree at `i` to the current run, starting one if needed.
   void text(uint32_t i) {
-    char* p = &runs_[run_size_];
     if (run_ == NONE) {
       Token r;
       r.kind = TEXT_RUN;
-      r.text = run_size_;
+      r.text = runs_.size();
       run_ = plan_.size();
       run_begin_ = i;
       joint_ = true;  // no space after the opening parenthesis
-      plan_.tokens.push_back(r);
-      *p++ = '(';
+      plan_.tokens.push_back(a_, r);
+      runs_.push_back(a_, '(');
     }
     const uint32_t end = out_.tree_end(i);
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = out_.tokens[k];
-      if (!joint_) *p++ = ' ';
+      if (!joint_) runs_.push_back(a_, ' ');
       if (t.kind == TokenKind::Open) {
-        *p++ = open_char(t.delim);
+        runs_.push_back(a_, open_char(t.delim));
       } else if (t.kind == TokenKind::Close) {
-        *p++ = close_char(t.delim);
+        runs_.push_back(a_, close_char(t.delim));
       } else {
-        for (uint32_t c = 0; c < t.len; ++c) *p++ = out_.text[t.text + c];
+        runs_.append(a_, out_.text.data() + t.text, t.len);
       }
       joint_ = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
     }
-    run_size_ = static_cast<uint32_t>(p - runs_.data());
     run_end_ = end;
   }
 
@@ -260,11 +266,11 @@ class Planner {
     const uint32_t run = run_;
     run_ = NONE;
     if (run_end_ - run_begin_ >= MIN_RUN) {
-      runs_[run_size_++] = ')';
-      plan_.tokens[run].len = run_size_ - plan_.tokens[run].text;
+      runs_.push_back(a_, ')');
+      plan_.tokens[run].len = runs_.size() - plan_.tokens[run].text;
       return true;
     }
-    run_size_ = plan_.tokens[run].text;
+    runs_.truncate(plan_.tokens[run].text);
     plan_.tokens.pop_back();
     for (uint32_t k = run_begin_; k < run_end_; ++k) {
       if (!record(k)) return false;
@@ -281,31 +287,31 @@ class Planner {
       r.partner = open_.back();
       open_.pop_back();
       plan_.tokens[r.partner].partner = plan_.size();
-      plan_.tokens.push_back(r);
+      plan_.tokens.push_back(a_, r);
       return true;
     }
     if (t.kind == TokenKind::Open) {
-      open_.push_back(plan_.size());
-      plan_.tokens.push_back(r);
+      open_.push_back(a_, plan_.size());
+      plan_.tokens.push_back(a_, r);
       return true;
     }
-    const std::string_view s = out_.spelling(t);
+    const Str s = out_.spelling(t);
     if (t.kind == TokenKind::Ident && !possible_ident(s)) return false;
     if (t.kind == TokenKind::Punct && !punct_char(s[0])) return false;
-    r.text = spell_size_;
+    r.text = spellings_.size();
     r.len = t.len;
-    for (char c : s) plan_.text[spell_size_++] = c;
-    plan_.tokens.push_back(r);
+    spellings_.append(a_, s.data(), s.size());
+    plan_.tokens.push_back(a_, r);
     return true;
   }
 
  private:
   const TokenStream& out_;
   TokenStream& plan_;
-  std::string runs_;                      // the runs, each in parentheses, sized for the worst case
-  uint32_t run_size_ = 0;                 // how much of it is written
-  uint32_t spell_size_ = 0;               // how much of plan_.text is written
-  std::vector<uint32_t> open_;            // plan indices of the Open records not yet closed
+  Arena& a_;
+  Vec<char> runs_;                        // the runs, each in parentheses
+  Vec<char> spellings_;                   // of the token records
+  Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
   bool joint_ = false;                    // the last token written to the run is joint
@@ -317,10 +323,9 @@ bool plain_ident(std::string_view word) { return planning::plain_ident(word); }
 bool plain_literal(std::string_view text) { return planning::plain_literal(text); }
 
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan) {
+  plan = TokenStream(out.mem());
   const planning::Copies copies = planning::find_copies(item, out);
-  const std::vector<uint8_t> text_ok = planning::find_text(out);
-  plan = TokenStream();
-  plan.tokens.reserve(out.size() / 2 + 16);
+  const Vec<uint8_t> text_ok = planning::find_text(out);
   planning::Planner planner(out, plan);
   const uint32_t n = out.size();
   for (uint32_t i = 0; i < n; ++i) {

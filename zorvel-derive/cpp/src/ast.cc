@@ -9,15 +9,15 @@ void FieldMember::write_tokens(TokenBuilder& out) const {
   if (named) {
     out.ident(ident.text, ident.span, ident.flags);
   } else {
-    out.literal(std::to_string(index), index_span, ident.flags);
+    out.literal(decimal(out.arena(), index), index_span, ident.flags);
   }
 }
 
 static Ident copy_ident(const TokenStream& ts, uint32_t token) {
-  return Ident{std::string(ts.spelling(token)), ts.tokens[token].span, 0};
+  return Ident{ts.spelling(token), ts.tokens[token].span, 0};
 }
 
-static uint8_t deprecation_flags(const TokenStream& ts, const std::vector<syntax::Attribute>& attrs) {
+static uint8_t deprecation_flags(const TokenStream& ts, const Vec<syntax::Attribute>& attrs) {
   for (const syntax::Attribute& a : attrs)
     if (a.ident != NONE && ts.spelling(a.ident) == "deprecated") return LOCATED;
   return 0;
@@ -44,15 +44,14 @@ static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field&
   return field;
 }
 
-static Result<std::vector<Field>> fields_from_tree(const TokenStream& ts,
-                                                   const syntax::Fields& fields,
-                                                   const ParamsInScope& scope, SpanId span) {
-  std::vector<Field> out;
-  out.reserve(fields.fields.size());
+static Result<Vec<Field>> fields_from_tree(const TokenStream& ts, const syntax::Fields& fields,
+                                           const ParamsInScope& scope, SpanId span) {
+  Vec<Field> out;
+  out.reserve(ts.mem(), fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
     Result<Field> f = field_from_tree(ts, fields.fields[i], i, scope, span);
     if (!f) return f.error();
-    out.push_back(std::move(f.value()));
+    out.push_back(ts.mem(), f.value());
   }
   return out;
 }
@@ -63,7 +62,7 @@ static Result<Struct> struct_from_tree(const syntax::DeriveInput& input) {
   if (!attrs) return attrs.error();
   ParamsInScope scope(ts, input.generics);
   SpanId span = attrs.value().span().value_or(CALL_SITE);
-  Result<std::vector<Field>> fields = fields_from_tree(ts, input.fields, scope, span);
+  Result<Vec<Field>> fields = fields_from_tree(ts, input.fields, scope, span);
   if (!fields) return fields.error();
   Struct s;
   s.ts = &ts;
@@ -81,7 +80,7 @@ static Result<Variant> variant_from_tree(const TokenStream& ts, const syntax::Va
   Result<Attrs> attrs = get(ts, node.attrs);
   if (!attrs) return attrs.error();
   SpanId span = attrs.value().span().value_or(enum_span);
-  Result<std::vector<Field>> fields = fields_from_tree(ts, node.fields, scope, span);
+  Result<Vec<Field>> fields = fields_from_tree(ts, node.fields, scope, span);
   if (!fields) return fields.error();
   Variant v;
   v.syntax = &node;
@@ -100,20 +99,20 @@ static Result<Enum> enum_from_tree(const syntax::DeriveInput& input) {
   e.ts = &ts;
   e.attrs = std::move(attrs.value());
   SpanId span = e.attrs.span().value_or(CALL_SITE);
-  e.variants.reserve(input.variants.size());
+  e.variants.reserve(ts.mem(), input.variants.size());
   for (const syntax::Variant& node : input.variants) {
     Result<Variant> v = variant_from_tree(ts, node, scope, span);
     if (!v) return v.error();
     Variant& variant = v.value();
     // A variant without a message of its own takes the enum's, expanded against its own
     // fields; only a variant left without any takes the enum's `transparent`.
-    if (!variant.attrs.display) variant.attrs.display = e.attrs.display;
+    if (!variant.attrs.display && e.attrs.display) variant.attrs.display = e.attrs.display->share();
     if (variant.attrs.display) {
       variant.attrs.display->expand_shorthand(variant.fields);
     } else if (!variant.attrs.transparent) {
       variant.attrs.transparent = e.attrs.transparent;
     }
-    e.variants.push_back(std::move(variant));
+    e.variants.push_back(ts.mem(), variant);
   }
   e.ident = copy_ident(ts, input.ident);
   e.ident.flags = deprecation_flags(ts, input.attrs);
@@ -138,8 +137,7 @@ Result<Input> Input::from_tree(const syntax::DeriveInput& input) {
       out.enum_ = std::move(e.value());
       return out;
     }
-    case syntax::DataKind::Union:
-      break;
+    case syntax::DataKind::Union: break;
   }
   return MacroError(syntax::node_span(*input.tokens, input.range),
                     "union as errors are not supported");

@@ -3,8 +3,6 @@
 #define ZORVEL_AST_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "attr.h"
 #include "diag.h"
@@ -14,7 +12,7 @@ namespace zorvel {
 
 /// An identifier copied from the input, with its span.
 struct Ident {
-  std::string text;
+  Str text;
   SpanId span = CALL_SITE;
   /// `LOCATED` for the name of a `#[deprecated]` item or field: where the generated code
   /// names it outside an `#[allow(deprecated)]`, the compiler must not take that for a use.
@@ -53,7 +51,7 @@ struct Variant {
   const syntax::Variant* syntax = nullptr;
   Attrs attrs;
   Ident ident;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 };
 
 struct Struct {
@@ -61,7 +59,7 @@ struct Struct {
   Attrs attrs;
   Ident ident;
   const syntax::Generics* generics = nullptr;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 };
 
 struct Enum {
@@ -69,7 +67,7 @@ struct Enum {
   Attrs attrs;
   Ident ident;
   const syntax::Generics* generics = nullptr;
-  std::vector<Variant> variants;
+  Vec<Variant> variants;
 };
 
 enum class InputKind : uint8_t { Struct, Enum };

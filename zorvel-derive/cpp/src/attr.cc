@@ -1,44 +1,38 @@
 // Reading the helper attributes, and writing display statements and trait paths as tokens.
 #include "attr.h"
 
-#include <algorithm>
-
 namespace zorvel {
 
-static const char* const TRAIT_NAMES[] = {"Debug",    "Display", "Octal",
-                                          "LowerHex", "UpperHex", "Pointer",
-                                          "Binary",   "LowerExp", "UpperExp"};
+static const char* const TRAIT_NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                                          "Pointer", "Binary",  "LowerExp", "UpperExp"};
 
-void write_tokens(Trait t, TokenBuilder& out) {
-  out.source("::core::fmt::");
-  out.ident(TRAIT_NAMES[static_cast<int>(t)], out.span());
+void write_tokens(Trait t, TokenBuilder& out, SpanId span) {
+  out.source("::core::fmt::", span);
+  out.ident(TRAIT_NAMES[static_cast<int>(t)], span);
 }
 
-void insert_bound(std::vector<TraitBound>& set, TraitBound b) {
-  auto it = std::lower_bound(set.begin(), set.end(), b);
-  if (it == set.end() || !(*it == b)) set.insert(it, b);
+void insert_bound(Arena& arena, Vec<TraitBound>& set, TraitBound b) {
+  const uint32_t at = lower_bound(set, b);
+  if (at == set.size() || !(set[at] == b)) set.insert(arena, at, b);
 }
 
 void Display::write_tokens(TokenBuilder& out) const {
-  const SpanId saved = out.span();
-  out.set_span(CALL_SITE);
   if (needs_write_macro) {
     out.source("::core::write!(__formatter,");
-    out.literal(syntax::quote_string(format.value), format.span);
+    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
     out.copy(args);
     out.source(")");
   } else {
     out.source("__formatter.write_str(");
-    out.literal(syntax::quote_string(format.value), format.span);
+    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
     out.source(")");
   }
-  out.set_span(saved);
 }
 
-std::optional<SpanId> Attrs::span() const {
+Opt<SpanId> Attrs::span() const {
   if (display) return display->format.span;
   if (transparent) return transparent->span;
-  return std::nullopt;
+  return {};
 }
 
 static MacroError on_attribute(const TokenStream& ts, const syntax::Attribute& attr,
@@ -56,7 +50,7 @@ static Status require_path_only(const TokenStream& ts, const syntax::Attribute& 
   return MacroError({s, s}, "unexpected token in attribute");
 }
 
-Result<Attrs> get(const TokenStream& ts, const std::vector<syntax::Attribute>& list) {
+Result<Attrs> get(const TokenStream& ts, const Vec<syntax::Attribute>& list) {
   Attrs attrs;
   for (const syntax::Attribute& attr : list) {
     if (attr.ident == NONE) continue;
@@ -70,8 +64,9 @@ Result<Attrs> get(const TokenStream& ts, const std::vector<syntax::Attribute>& l
       const bool source = name == "source";
       const syntax::Attribute*& slot = source ? attrs.source : attrs.backtrace;
       if (slot)
-        return on_attribute(ts, attr, source ? "duplicate #[source] attribute"
-                                             : "duplicate #[backtrace] attribute");
+        return on_attribute(
+            ts, attr,
+            source ? "duplicate #[source] attribute" : "duplicate #[backtrace] attribute");
       slot = &attr;
     } else if (name == "from") {
       // `#[from(...)]` and `#[from = ...]` belong to someone else.
@@ -100,8 +95,9 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
     const uint32_t lit = cur.tok_index();
     Display display;
     display.attribute = &attr;
+    display.args = TokenStream(ts.mem());
     display.format.span = ts.tokens[lit].span;
-    if (!syntax::string_literal_value(ts.spelling(lit), display.format.value))
+    if (!syntax::string_literal_value(ts.mem(), ts.spelling(lit), display.format.value))
       return cur.error("expected string literal");
     // A string literal ends at its quote (or a raw one's last `#`); anything after is a
     // suffix, which the compiler refuses in a format string.

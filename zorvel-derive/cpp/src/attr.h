@@ -3,9 +3,6 @@
 #define ZORVEL_ATTR_H
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "cursor.h"
 #include "diag.h"
@@ -42,11 +39,11 @@ struct TraitBound {
   bool operator==(const TraitBound& o) const { return field == o.field && trait == o.trait; }
 };
 /// Inserts keeping the set sorted and free of repeats.
-void insert_bound(std::vector<TraitBound>& set, TraitBound b);
+void insert_bound(Vec<TraitBound>& set, TraitBound b);
 
 /// A string literal: its value (escapes resolved) and its span.
 struct LitStr {
-  std::string value;
+  Str value;
   SpanId span = CALL_SITE;
 };
 
@@ -58,10 +55,22 @@ struct Display {
   TokenStream args;
   bool needs_write_macro = false;
   bool has_display_wrapper = false;
-  std::vector<TraitBound> trait_bounds;
+  Vec<TraitBound> trait_bounds;
 
-  /// Rewrites `{name}` and `{0}` shorthands into named arguments against `fields`.
-  void expand_shorthand(const std::vector<Field>& fields);
+  /// Another handle on the same message, for a variant that takes the enum's.
+  Display share() const {
+    Display d;
+    d.attribute = attribute;
+    d.format = format;
+    d.args = args.share();
+    d.needs_write_macro = needs_write_macro;
+    d.has_display_wrapper = has_display_wrapper;
+    d.trait_bounds = trait_bounds.share();
+    return d;
+  }
+  /// Rewrites `{name}` and `{0}` shorthands into named arguments against `fields`; the
+  /// format, the arguments and the bounds are replaced, never changed in place.
+  void expand_shorthand(const Vec<Field>& fields);
   /// `::core::write!(__formatter, ⟨format⟩ ⟨args⟩)` or `__formatter.write_str(⟨format⟩)`.
   void write_tokens(TokenBuilder& out) const;
 };
@@ -73,18 +82,18 @@ struct Transparent {
 };
 
 struct Attrs {
-  std::optional<Display> display;
+  Opt<Display> display;
   const syntax::Attribute* source = nullptr;
   const syntax::Attribute* backtrace = nullptr;
   const syntax::Attribute* from = nullptr;
-  std::optional<Transparent> transparent;
+  Opt<Transparent> transparent;
 
   /// The format string's span, else the `transparent` keyword's span.
-  std::optional<SpanId> span() const;
+  Opt<SpanId> span() const;
 };
 
 /// Reads the helper attributes of one list.
-Result<Attrs> get(const TokenStream& ts, const std::vector<syntax::Attribute>& list);
+Result<Attrs> get(const TokenStream& ts, const Vec<syntax::Attribute>& list);
 Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::Attribute& attr);
 
 /// Rewrites leading-dot field references in display arguments: `.name` to `name`, `.0` to

@@ -76,8 +76,8 @@ bool Cursor::at_puncts(std::string_view chars) const {
 
 bool Cursor::at_lifetime() const {
   const Token& t = tok(0);
-  return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' &&
-         t.spacing == Spacing::Joint && at_ident(1);
+  return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' && t.spacing == Spacing::Joint &&
+         at_ident(1);
 }
 
 bool Cursor::at_group(Delim d) const {
@@ -117,15 +117,13 @@ Cursor Cursor::group_contents(Delim d) const {
 MacroError Cursor::error(std::string_view message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
-    std::string text = "unexpected end of input";
-    if (!message.empty() && message != "unexpected end of input") {
-      text += ", ";
-      text += message;
-    }
-    return MacroError({s, s}, std::move(text));
+    Str text = "unexpected end of input";
+    if (!message.empty() && message != text)
+      text = concat(ts_->mem(), "unexpected end of input, ", message);
+    return MacroError({s, s}, text);
   }
   SpanId s = ts_->span_of(tok_index());
-  return MacroError({s, s}, std::string(message));
+  return MacroError({s, s}, message);
 }
 
 Status Cursor::expect_end() const {
@@ -152,7 +150,8 @@ bool Lookahead::string_literal() {
   bool is_str = false;
   if (cur_.at_literal()) {
     std::string_view t = cur_.text();
-    is_str = !t.empty() && (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
+    is_str = !t.empty() &&
+             (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
   }
   return check(is_str, "string literal");
 }
@@ -160,7 +159,8 @@ bool Lookahead::group(Delim d, const char* display) { return check(cur_.at_group
 
 MacroError Lookahead::error() const {
   if (count_ == 0) return cur_.eof() ? cur_.error("") : cur_.error("unexpected token");
-  std::string m = "expected ";
+  StrBuf m(cur_.stream().mem());
+  m += "expected ";
   if (count_ == 1) {
     m += expected_[0];
   } else if (count_ == 2) {
@@ -168,7 +168,8 @@ MacroError Lookahead::error() const {
     m += " or ";
     m += expected_[1];
   } else {
-    m = "expected one of: ";
+    m.clear();
+    m += "expected one of: ";
     for (int i = 0; i < count_; ++i) {
       if (i) m += ", ";
       m += expected_[i];

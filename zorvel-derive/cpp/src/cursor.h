@@ -3,7 +3,6 @@
 #define ZORVEL_CURSOR_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "diag.h"
@@ -75,7 +74,8 @@ class Cursor {
   /// The index of the Open token of that group.
   uint32_t group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
 
-  /// An error at the next token, or "unexpected end of input, ..." at the scope's close.
+  /// An error at the next token, or "unexpected end of input, ..." at the scope's close; the
+  /// message is a literal or text in the stream's arena.
   MacroError error(std::string_view message) const;
   /// "unexpected token" at the next token, unless the scope is done.
   Status expect_end() const;

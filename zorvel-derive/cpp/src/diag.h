@@ -2,30 +2,45 @@
 #ifndef ZORVEL_DIAG_H
 #define ZORVEL_DIAG_H
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "token.h"
 
 namespace zorvel {
 
-/// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
-/// entry point turns it into one compile error instead of a crash of the compiler.
-[[noreturn]] void internal_error(const char* what);
-#define ZV_ASSERT(cond) ((cond) ? static_cast<void>(0) : ::zorvel::internal_error(#cond))
-
 struct Message {
   Span span;
-  std::string text;
+  Str text;  // a literal, or text in the arena of the input
 };
 
-/// One or more messages, each attached to a node from its first to its last token.
+/// The messages of an error, each attached to a node from its first to its last token. Every
+/// step stops at its first error, so there is one.
+class Messages {
+ public:
+  uint32_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Message& operator[](size_t i) const {
+    ZV_CHECK_INDEX(i < count_);
+    static_cast<void>(i);
+    return first_;
+  }
+  const Message* begin() const { return &first_; }
+  const Message* end() const { return &first_ + count_; }
+  void set(const Message& m) {
+    first_ = m;
+    count_ = 1;
+  }
+
+ private:
+  Message first_;
+  uint32_t count_ = 0;
+};
+
 struct MacroError {
-  std::vector<Message> messages;
+  Messages messages;
 
   MacroError() = default;
-  MacroError(Span span, std::string text) { messages.push_back({span, std::move(text)}); }
+  MacroError(Span span, Str text) { messages.set({span, text}); }
 };
 
 /// A value, or the first error met.

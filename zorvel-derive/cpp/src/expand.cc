@@ -23,16 +23,23 @@ static Status check_group_depth(const TokenStream& item) {
   return ok();
 }
 
-TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
-  Status shallow = check_group_depth(item);
+TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options) {
+  // The item's tokens seen from `arena`: whatever the stages build from them goes there.
+  TokenStream in = item.share();
+  in.arena = &arena;
+  Status shallow = check_group_depth(in);
   Result<syntax::DeriveInput> input =
-      shallow ? syntax::parse_derive_input(item) : Result<syntax::DeriveInput>(shallow.error());
+      shallow ? syntax::parse_derive_input(in) : Result<syntax::DeriveInput>(shallow.error());
   if (!input) {
-    TokenBuilder out;
+    TokenBuilder out(arena);
     render_error(input.error(), out);
     return out.finish();
   }
   return derive(input.value(), options);
+}
+
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
+  return derive_error(item.mem(), item, options);
 }
 
 TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
@@ -69,8 +76,8 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
   const TokenStream& ts = *input.tokens;
   const syntax::Generics& g = input.generics;
-  const Ident ident{std::string(ts.spelling(input.ident)), ts.tokens[input.ident].span, 0};
-  TokenBuilder out;
+  const Ident ident{ts.spelling(input.ident), ts.tokens[input.ident].span, 0};
+  TokenBuilder out(ts.mem());
   render_error(error, out);
 
   impl_header(out, ts, g);
@@ -103,7 +110,7 @@ bool has_type_param(const syntax::Generics& g) {
   return false;
 }
 
-void fields_pat(TokenBuilder& out, const std::vector<Field>& fields) {
+void fields_pat(TokenBuilder& out, const Vec<Field>& fields) {
   if (fields.empty()) {
     out.source("{}");
     return;
@@ -118,13 +125,15 @@ void fields_pat(TokenBuilder& out, const std::vector<Field>& fields) {
     out.open(Delim::Paren, CALL_SITE);
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) out.punct(',', Spacing::Alone, CALL_SITE);
-      out.ident(unnamed_binding(fields[i].member.index), fields[i].member.index_span);
+      out.ident(unnamed_binding(out.arena(), fields[i].member.index), fields[i].member.index_span);
     }
   }
   out.close();
 }
 
-std::string unnamed_binding(uint32_t index) { return "_" + std::to_string(index); }
+Str unnamed_binding(Arena& arena, uint32_t index) {
+  return concat(arena, "_", decimal(arena, index));
+}
 
 void use_as_display(TokenBuilder& out, bool needed) {
   if (needed) out.source("use zorvel::__private::AsDisplay as _;");
@@ -173,7 +182,8 @@ void from_initializer(TokenBuilder& out, const Field& from, const Field* backtra
 }
 
 void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
-               const Ident& ident, const Ident* variant, const Field& from, const Field* backtrace) {
+               const Ident& ident, const Ident* variant, const Field& from,
+               const Field* backtrace) {
   TokenStream from_type = unoptional_type(ts, *from.ty);
   impl_header(out, ts, g);
   out.source("::core::convert::From<");
@@ -193,24 +203,25 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
   out.source("} }");
 }
 
-TokenStream source_trait_tokens(bool with_static) {
-  TokenBuilder b;
+TokenStream source_trait_tokens(Arena& arena, bool with_static) {
+  TokenBuilder b(arena);
   b.source(with_static ? "::core::error::Error + 'static" : "::core::error::Error");
   return b.finish();
 }
 
-TokenStream trait_tokens(Trait t) {
-  TokenBuilder b;
-  write_tokens(t, b);
+TokenStream trait_tokens(Arena& arena, Trait t) {
+  TokenBuilder b(arena);
+  write_tokens(t, b, CALL_SITE);
   return b.finish();
 }
 
 void insert_self_bounds(InferredBounds& bounds) {
-  TokenBuilder self_ty;
+  Arena& arena = bounds.arena();
+  TokenBuilder self_ty(arena);
   self_ty.ident("Self", CALL_SITE);
   TokenStream s = self_ty.finish();
-  bounds.insert(s, trait_tokens(Trait::Debug));
-  bounds.insert(std::move(s), trait_tokens(Trait::Display));
+  bounds.insert(s.share(), trait_tokens(arena, Trait::Debug));
+  bounds.insert(std::move(s), trait_tokens(arena, Trait::Display));
 }
 
 void source_method_open(TokenBuilder& out) {

@@ -16,12 +16,14 @@ struct ExpandOptions {
 };
 
 /// The whole derive: parses `item` and answers with implementations, with compile errors
-/// and fallback implementations, or with the parser's errors alone. Never fails.
+/// and fallback implementations, or with the parser's errors alone. Never fails. The answer,
+/// and everything built on the way, is in `arena`; `item` is only read.
+TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options = {});
+/// The same in the item's own arena.
 TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
 
 TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options = {});
-Result<TokenStream> try_expand(const syntax::DeriveInput& input,
-                               const ExpandOptions& options = {});
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options = {});
 TokenStream fallback(const syntax::DeriveInput& input, MacroError error);
 
 }  // namespace zorvel

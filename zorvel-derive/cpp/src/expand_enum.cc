@@ -17,15 +17,15 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
   variant_path(out, e, v);
   if (v.attrs.transparent) {
     const Field& only = v.fields[0];
-    if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
+    if (only.mentions_type_param)
+      bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
     out.open(Delim::Brace, CALL_SITE);
     only.member.write_tokens(out);
     out.source(": transparent");
     out.close();
     out.source("=>");
-    out.set_span(v.attrs.transparent->span);
-    out.source("::core::error::Error::source(transparent.as_dyn_error())");
-    out.set_span(CALL_SITE);
+    out.source("::core::error::Error::source(transparent.as_dyn_error())",
+               v.attrs.transparent->span);
     out.source(",");
     return;
   }
@@ -35,23 +35,19 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
     return;
   }
   if (source->mentions_type_param)
-    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(true));
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
   out.open(Delim::Brace, CALL_SITE);
   source->member.write_tokens(out);
   out.source(": source, ..");
   out.close();
   out.source("=> ::core::option::Option::Some(source");
-  if (type_is_option(ts, *source->ty)) {
-    out.set_span(source->member.member_span());
-    out.source(".as_ref()?");
-  }
-  out.set_span(source->source_span());
-  out.source(".as_dyn_error()");
-  out.set_span(CALL_SITE);
+  if (type_is_option(ts, *source->ty)) out.source(".as_ref()?", source->member.member_span());
+  out.source(".as_dyn_error()", source->source_span());
   out.source("),");
 }
 
-static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
+                        InferredBounds& bounds) {
   variant_path(out, e, v);
   fields_pat(out, v.fields);
   out.source("=>");
@@ -69,7 +65,7 @@ static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infe
     if (m.named) {
       out.ident(m.ident.text, m.ident.span);
     } else {
-      out.ident(unnamed_binding(m.index), m.index_span);
+      out.ident(unnamed_binding(out.arena(), m.index), m.index_span);
     }
     out.source(", __formatter)");
   }
@@ -78,7 +74,8 @@ static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infe
     const TraitBound& b = field_bounds[i];
     if (b.field >= v.fields.size()) continue;
     const Field& f = v.fields[b.field];
-    if (f.mentions_type_param) bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(b.trait));
+    if (f.mentions_type_param)
+      bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(out.arena(), b.trait));
   }
 }
 
@@ -87,19 +84,17 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   bool wrapper = false;
   for (const Variant& v : e.variants)
     if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
-  InferredBounds bounds;
-  TokenBuilder arms;
+  InferredBounds bounds(ts.mem());
+  TokenBuilder arms(ts.mem());
   for (const Variant& v : e.variants) display_arm(arms, e, v, bounds);
 
   impl_header(out, ts, *e.generics);
   out.source("::core::fmt::Display");
   impl_self_type(out, ts, e.ident, *e.generics);
   bounds.augment_where_clause(ts, *e.generics, out);
-  out.source(
-      "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
+  out.source("{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
   use_as_display(out, wrapper);
-  out.source(
-      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
+  out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
   if (e.variants.empty()) out.source("*");
   out.source("self {");
   out.copy(arms.finish());
@@ -108,8 +103,9 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
 
 TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
-  InferredBounds error_bounds;
-  TokenBuilder items;
+  Arena& arena = ts.mem();
+  InferredBounds error_bounds(arena);
+  TokenBuilder items(arena);
   if (enum_has_source(e)) {
     source_method_open(items);
     items.source("#[allow(deprecated)] match self {");
@@ -120,7 +116,7 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
 
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
-  TokenBuilder out;
+  TokenBuilder out(arena);
   impl_header(out, ts, *e.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);

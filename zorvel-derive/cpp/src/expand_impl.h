@@ -2,9 +2,6 @@
 #ifndef ZORVEL_EXPAND_IMPL_H
 #define ZORVEL_EXPAND_IMPL_H
 
-#include <string>
-#include <vector>
-
 #include "ast.h"
 #include "expand.h"
 #include "generics.h"
@@ -23,9 +20,9 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
 bool has_type_param(const syntax::Generics& g);
 
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
-void fields_pat(TokenBuilder& out, const std::vector<Field>& fields);
+void fields_pat(TokenBuilder& out, const Vec<Field>& fields);
 /// `_0`, `_1`, ...: the binding of an unnamed field.
-std::string unnamed_binding(uint32_t index);
+Str unnamed_binding(Arena& arena, uint32_t index);
 /// `use zorvel::__private::AsDisplay as _;` when needed.
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`
@@ -41,8 +38,8 @@ bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
 /// `::core::error::Error` or `::core::error::Error + 'static`.
-TokenStream source_trait_tokens(bool with_static);
-TokenStream trait_tokens(Trait t);
+TokenStream source_trait_tokens(Arena& arena, bool with_static);
+TokenStream trait_tokens(Arena& arena, Trait t);
 /// `Self: ::core::fmt::Debug + ::core::fmt::Display`.
 void insert_self_bounds(InferredBounds& bounds);
 /// `fn source(&self) -> ... { use zorvel::__private::AsDynError as _;` (left open).

@@ -11,56 +11,52 @@ static bool source_body(TokenBuilder& out, const Struct& s, InferredBounds& boun
   if (s.attrs.transparent) {
     const Field& only = s.fields[0];
     const TokenStream& ts = *only.ts;
-    if (only.mentions_type_param) bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(false));
-    out.set_span(s.attrs.transparent->span);
-    out.source("::core::error::Error::source(self.");
+    if (only.mentions_type_param)
+      bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
+    const SpanId span = s.attrs.transparent->span;
+    out.source("::core::error::Error::source(self.", span);
     only.member.write_tokens(out);
-    out.source(".as_dyn_error())");
-    out.set_span(CALL_SITE);
+    out.source(".as_dyn_error())", span);
     return true;
   }
   const Field* source = source_field(s.fields);
   if (!source) return false;
   const TokenStream& ts = *source->ts;
   if (source->mentions_type_param)
-    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(true));
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
   out.source("::core::option::Option::Some(");
-  out.set_span(source->source_span());
-  out.source("self.");
+  out.source("self.", source->source_span());
   source->member.write_tokens(out);
-  if (type_is_option(ts, *source->ty)) {
-    out.set_span(source->member.member_span());
-    out.source(".as_ref()?");
-    out.set_span(source->source_span());
-  }
-  out.source(".as_dyn_error()");
-  out.set_span(CALL_SITE);
+  if (type_is_option(ts, *source->ty)) out.source(".as_ref()?", source->member.member_span());
+  out.source(".as_dyn_error()", source->source_span());
   out.source(")");
   return true;
 }
 
 static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& ts) {
-  std::vector<TraitBound> field_bounds;
-  TokenBuilder body;
+  Arena& arena = ts.mem();
+  Vec<TraitBound> field_bounds;
+  TokenBuilder body(arena);
   if (s.attrs.transparent) {
-    field_bounds.push_back({0, Trait::Display});
+    field_bounds.push_back(arena, {0, Trait::Display});
     body.source("::core::fmt::Display::fmt(&self.");
     s.fields[0].member.write_tokens(body);
     body.source(", __formatter)");
   } else {
     const Display& d = *s.attrs.display;
-    field_bounds = d.trait_bounds;
+    field_bounds = d.trait_bounds.share();
     use_as_display(body, d.has_display_wrapper);
     body.source("#[allow(unused_variables, deprecated)] let Self");
     fields_pat(body, s.fields);
     body.source("= self;");
     d.write_tokens(body);
   }
-  InferredBounds bounds;
+  InferredBounds bounds(arena);
   for (const TraitBound& b : field_bounds) {
     if (b.field >= s.fields.size()) continue;
     const Field& f = s.fields[b.field];
-    if (f.mentions_type_param) bounds.insert(tokens_of(ts, f.ty->range), trait_tokens(b.trait));
+    if (f.mentions_type_param)
+      bounds.insert(tokens_of(ts, f.ty->range), trait_tokens(arena, b.trait));
   }
   impl_header(out, ts, *s.generics);
   out.source("::core::fmt::Display");
@@ -75,9 +71,10 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
 
 TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   const TokenStream& ts = *s.ts;
-  InferredBounds error_bounds;
-  TokenBuilder items;
-  TokenBuilder body;
+  Arena& arena = ts.mem();
+  InferredBounds error_bounds(arena);
+  TokenBuilder items(arena);
+  TokenBuilder body(arena);
   if (source_body(body, s, error_bounds)) {
     source_method_open(items);
     items.copy(body.finish());
@@ -88,7 +85,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
 
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
-  TokenBuilder out;
+  TokenBuilder out(arena);
   impl_header(out, ts, *s.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);

@@ -3,9 +3,7 @@
 #ifndef ZORVEL_FMT_H
 #define ZORVEL_FMT_H
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "cursor.h"
 #include "diag.h"
@@ -15,10 +13,7 @@ namespace zorvel {
 struct FmtArguments {
   /// The name of every `name = expression` argument, as written (`r#type` keeps its `r#`);
   /// sorted, each once.
-  std::vector<std::string> named_args;
-
-  /// Adds `name`; false when it was already there.
-  bool insert(std::string_view name);
+  Vec<Str> named_args;
 };
 
 /// The names bound by `, name = expr` in display arguments, which begin with their `,`.
@@ -34,13 +29,13 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& cur);
 bool full_expr_parser_available();
 
 /// Takes the run of ASCII digits at the front of `remaining` (which begins with a digit).
-std::string take_int(std::string_view& remaining);
+Str take_int(std::string_view& remaining);
 
 /// The identifier `take_ident` took: `name`, `type`, `r#type`. `is_ident` is false for a
 /// text beginning with `r#` that no raw identifier can spell (`r#`, `r#1`, `r#self`); such
 /// a text binds nothing and is left for the compiler's format checking.
 struct TakenIdent {
-  std::string text;
+  Str text;
   bool is_ident = false;
 };
 /// Takes `r#` if it is there, then the run of identifier characters (ASCII letters, digits

@@ -1,21 +1,19 @@
 // Type-parameter scope and inferred where-clause bounds.
 #include "generics.h"
 
-#include <algorithm>
-
 namespace zorvel {
 
 ParamsInScope::ParamsInScope(const TokenStream& ts, const syntax::Generics& generics) : ts_(&ts) {
   for (const syntax::GenericParam& p : generics.params) {
     if (p.kind == syntax::GenericParamKind::Type && p.ident != NONE)
-      type_param_names_.emplace_back(ts.spelling(p.ident));
+      type_param_names_.push_back(ts.mem(), ts.spelling(p.ident));
   }
-  std::sort(type_param_names_.begin(), type_param_names_.end());
+  sort(type_param_names_);
 }
 
 bool ParamsInScope::contains(std::string_view name) const {
-  return std::binary_search(type_param_names_.begin(), type_param_names_.end(), name,
-                            [](std::string_view a, std::string_view b) { return a < b; });
+  const uint32_t at = lower_bound(type_param_names_, name);
+  return at != type_param_names_.size() && type_param_names_[at] == name;
 }
 
 bool ParamsInScope::intersects(const syntax::Type& ty) const {
@@ -41,15 +39,19 @@ void ParamsInScope::crawl(const syntax::Type& ty, bool& found) const {
 }
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
-  std::string key = canonical(ty);
-  auto [pos, added] = by_key_.emplace(key, static_cast<uint32_t>(entries_.size()));
-  if (added) entries_.push_back(Entry{std::move(key), std::move(ty), {}, {}});
-  Entry* entry = &entries_[pos->second];
-  std::string bound_key = canonical(bound);
-  auto seen = std::lower_bound(entry->seen_bounds.begin(), entry->seen_bounds.end(), bound_key);
-  if (seen != entry->seen_bounds.end() && *seen == bound_key) return;
-  entry->seen_bounds.insert(seen, std::move(bound_key));
-  entry->bound_list.push_back(std::move(bound));
+  Str key = canonical(ty);
+  uint32_t index = by_key_.find(key);
+  if (index == StrIndex::NOT_FOUND) {
+    index = entries_.size();
+    by_key_.insert(key, index);
+    entries_.push_back(*arena_, Entry{key, std::move(ty), {}, {}});
+  }
+  Entry* entry = &entries_[index];
+  Str bound_key = canonical(bound);
+  const uint32_t seen = lower_bound(entry->seen_bounds, bound_key);
+  if (seen != entry->seen_bounds.size() && entry->seen_bounds[seen] == bound_key) return;
+  entry->seen_bounds.insert(*arena_, seen, bound_key);
+  entry->bound_list.push_back(*arena_, bound);
 }
 
 void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::Generics& generics,
@@ -76,7 +78,7 @@ void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::G
 }
 
 TokenStream tokens_of(const TokenStream& ts, TokRange r) {
-  TokenBuilder b;
+  TokenBuilder b(ts.mem());
   b.copy(ts, r);
   return b.finish();
 }

@@ -3,9 +3,6 @@
 #define ZORVEL_GENERICS_H
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "quote.h"
 #include "syntax.h"
@@ -26,15 +23,17 @@ class ParamsInScope {
   bool contains(std::string_view name) const;
 
   const TokenStream* ts_;
-  std::vector<std::string> type_param_names_;  // sorted
+  Vec<Str> type_param_names_;  // sorted
 };
 
 /// Where-clause predicates collected while an implementation is written: one predicate per
 /// distinct type (in first-insertion order), its bounds joined by `+`.
 class InferredBounds {
  public:
+  explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
   void insert(TokenStream ty, TokenStream bound);
   bool empty() const { return entries_.empty(); }
+  Arena& arena() const { return *arena_; }
 
   /// Writes the item's where clause followed by the inferred predicates; nothing when there
   /// is no predicate at all.
@@ -43,13 +42,14 @@ class InferredBounds {
 
  private:
   struct Entry {
-    std::string key;
+    Str key;
     TokenStream ty;
-    std::vector<std::string> seen_bounds;  // sorted
-    std::vector<TokenStream> bound_list;
+    Vec<Str> seen_bounds;  // sorted
+    Vec<TokenStream> bound_list;
   };
-  std::vector<Entry> entries_;                        // in first-insertion order
-  std::unordered_map<std::string, uint32_t> by_key_;  // entry index by key
+  Arena* arena_;
+  Vec<Entry> entries_;  // in first-insertion order
+  StrIndex by_key_;     // entry index by key
 };
 
 /// The tokens of a node of the input.

@@ -21,7 +21,10 @@ enum class Quoted : uint8_t { Char, Byte, Str, ByteStr, CStr };
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view src) : src_(src) {}
+  explicit Lexer(std::string_view src) : src_(src) {
+    out_.arena = std::make_shared<Arena>();
+    out_.tokens = TokenStream(*out_.arena);
+  }
   Lexed run();
 
  private:
@@ -174,9 +177,9 @@ uint32_t Lexer::push(TokenKind kind, std::string_view text, uint32_t lo, uint32_
   t.text = static_cast<uint32_t>(out_.tokens.text.size());
   t.len = static_cast<uint32_t>(text.size());
   t.span = static_cast<SpanId>(out_.spans.size());
-  if (!text.empty()) out_.tokens.text.append(text.data(), text.size());
+  if (!text.empty()) out_.tokens.text.append(*out_.arena, text);
   out_.spans.push_back({lo, hi});
-  out_.tokens.tokens.push_back(t);
+  out_.tokens.tokens.push_back(*out_.arena, t);
   return out_.tokens.size() - 1;
 }
 
@@ -267,7 +270,7 @@ Lexed Lexer::run() {
     fail(out_.spans[t.span].lo, std::string("unclosed delimiter: `") + open_char(t.delim) + "`");
   }
   if (!out_.ok) {
-    out_.tokens = TokenStream();
+    out_.tokens = TokenStream(*out_.arena);
     out_.spans.resize(1);
   }
   return std::move(out_);

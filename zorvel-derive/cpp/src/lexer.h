@@ -3,6 +3,7 @@
 #define ZORVEL_LEXER_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ struct SourceSpan {
 };
 
 struct Lexed {
+  /// Holds the tokens and whatever is built from them.
+  std::shared_ptr<Arena> arena;
   TokenStream tokens;
   /// Indexed by SpanId; entry 0 is the call site (0, 0).
   std::vector<SourceSpan> spans;

@@ -6,7 +6,6 @@
 namespace zorvel {
 namespace syntax {
 
-
 static int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -31,7 +30,7 @@ static bool is_suffix(std::string_view s) {
   return true;
 }
 
-static void push_utf8(uint32_t c, std::string& out) {
+static void push_utf8(uint32_t c, StrBuf& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -50,7 +49,7 @@ static void push_utf8(uint32_t c, std::string& out) {
 }
 
 // `\u{1F600}` from the `{`: one to six hex digits, `_` allowed after the first.
-static bool unicode_escape(std::string_view s, size_t& i, std::string& out) {
+static bool unicode_escape(std::string_view s, size_t& i, StrBuf& out) {
   if (i >= s.size() || s[i] != '{') return false;
   ++i;
   uint32_t value = 0;
@@ -73,7 +72,7 @@ static bool unicode_escape(std::string_view s, size_t& i, std::string& out) {
 }
 
 // One escape, from the character after the backslash.
-static bool escape(std::string_view s, size_t& i, std::string& out) {
+static bool escape(std::string_view s, size_t& i, StrBuf& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
@@ -92,16 +91,13 @@ static bool escape(std::string_view s, size_t& i, std::string& out) {
       i += 2;
       return true;
     }
-    case 'u':
-      return unicode_escape(s, i, out);
+    case 'u': return unicode_escape(s, i, out);
     case '\r':
       if (i >= s.size() || s[i] != '\n') return false;
       ++i;
       break;
-    case '\n':
-      break;
-    default:
-      return false;
+    case '\n': break;
+    default: return false;
   }
   // A line continuation: the newline and the whitespace after it are dropped.
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
@@ -109,7 +105,7 @@ static bool escape(std::string_view s, size_t& i, std::string& out) {
 }
 
 // `"..."` with escapes, from the opening quote; `i` is left after the closing one.
-static bool cooked_string(std::string_view s, size_t& i, std::string& value) {
+static bool cooked_string(std::string_view s, size_t& i, StrBuf& value) {
   ++i;
   while (i < s.size()) {
     char c = s[i];
@@ -135,7 +131,7 @@ static bool cooked_string(std::string_view s, size_t& i, std::string& value) {
 }
 
 // `r#"..."#` from the `r`: the text between the quotes, as written.
-static bool raw_string(std::string_view s, size_t& i, std::string& value) {
+static bool raw_string(std::string_view s, size_t& i, StrBuf& value) {
   ++i;
   size_t hashes = 0;
   while (i < s.size() && s[i] == '#') {
@@ -162,16 +158,17 @@ static bool raw_string(std::string_view s, size_t& i, std::string& value) {
   return false;
 }
 
-bool string_literal_value(std::string_view text, std::string& value) {
-  value.clear();
+bool string_literal_value(Arena& arena, std::string_view text, Str& value) {
+  value = Str();
+  StrBuf buf(arena);
   size_t i = 0;
   bool ok = false;
-  if (!text.empty() && text[0] == '"') ok = cooked_string(text, i, value);
-  if (!text.empty() && text[0] == 'r') ok = raw_string(text, i, value);
+  if (!text.empty() && text[0] == '"') ok = cooked_string(text, i, buf);
+  if (!text.empty() && text[0] == 'r') ok = raw_string(text, i, buf);
   // A suffix (`"x"suffix`) does not change the value; the display attribute refuses it.
-  if (ok && is_suffix(text.substr(i))) return true;
-  value.clear();
-  return false;
+  if (!ok || !is_suffix(text.substr(i))) return false;
+  value = buf.view();
+  return true;
 }
 
 bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix) {
@@ -251,7 +248,9 @@ static size_t utf8_length(std::string_view s, size_t i) {
 }
 
 static uint32_t three_byte_code_point(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  const auto b = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k]));
+  };
   return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
 }
 
@@ -261,9 +260,9 @@ static bool changes_text_direction(uint32_t cp) {
   return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-std::string quote_string(std::string_view value) {
+Str quote_string(Arena& arena, std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
-  std::string out;
+  StrBuf out(arena);
   out.reserve(value.size() + 2);
   out += '"';
   for (size_t i = 0; i < value.size();) {
@@ -307,7 +306,7 @@ std::string quote_string(std::string_view value) {
     ++i;
   }
   out += '"';
-  return out;
+  return out.view();
 }
 
 }  // namespace syntax

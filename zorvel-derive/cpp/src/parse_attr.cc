@@ -61,19 +61,19 @@ static Result<Attribute> parse_attribute(Cursor& cur) {
   return attr;
 }
 
-Result<std::vector<Attribute>> parse_outer_attributes(Cursor& cur) {
-  std::vector<Attribute> attrs;
+Result<Vec<Attribute>> parse_outer_attributes(Cursor& cur) {
+  Vec<Attribute> attrs;
   while (cur.at_punct('#')) {
     Result<Attribute> attr = parse_attribute(cur);
     if (!attr) return attr.error();
-    attrs.push_back(std::move(attr.value()));
+    attrs.push_back(cur.stream().mem(), std::move(attr.value()));
   }
   return attrs;
 }
 
 Result<TokRange> parse_attribute_range(Cursor& cur) {
   const uint32_t begin = cur.pos();
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(cur);
+  Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
   return range_from(cur, begin);
 }

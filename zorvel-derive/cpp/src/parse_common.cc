@@ -7,12 +7,12 @@ namespace syntax {
 // Strict and reserved words. The edition-dependent `async`, `await`, `dyn`, `try` and `gen`
 // are left out: in a 2015 crate they are ordinary names.
 static constexpr std::string_view KEYWORDS[] = {
-    "abstract", "as",     "become", "box",     "break",  "const",   "continue", "crate",
-    "do",       "else",   "enum",   "extern",  "false",  "final",   "fn",       "for",
-    "if",       "impl",   "in",     "let",     "loop",   "macro",   "match",    "mod",
-    "move",     "mut",    "override", "priv",  "pub",    "ref",     "return",   "self",
-    "Self",     "static", "struct", "super",   "trait",  "true",    "type",     "typeof",
-    "unsafe",   "unsized", "use",   "virtual", "where",  "while",   "yield",
+    "abstract", "as",      "become",   "box",     "break", "const", "continue", "crate",
+    "do",       "else",    "enum",     "extern",  "false", "final", "fn",       "for",
+    "if",       "impl",    "in",       "let",     "loop",  "macro", "match",    "mod",
+    "move",     "mut",     "override", "priv",    "pub",   "ref",   "return",   "self",
+    "Self",     "static",  "struct",   "super",   "trait", "true",  "type",     "typeof",
+    "unsafe",   "unsized", "use",      "virtual", "where", "while", "yield",
 };
 
 bool is_keyword(std::string_view word) {
@@ -42,7 +42,9 @@ Result<uint32_t> parse_ident(Cursor& cur) {
     return i;
   }
   if (cur.at_ident()) {
-    std::string m = cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
+    StrBuf m(cur.stream().mem());
+    m +=
+        cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

@@ -94,7 +94,7 @@ Result<Generics> parse_generics(Cursor& cur) {
       p.comma = cur.tok_index();
       cur.bump();
     }
-    g.params.push_back(std::move(p));
+    g.params.push_back(cur.stream().mem(), std::move(p));
     if (comma) continue;
     if (cur.at_punct('>')) break;
     Lookahead look(cur);
@@ -137,7 +137,7 @@ Result<WhereClause> parse_where_clause(Cursor& cur) {
     const uint32_t pred_begin = cur.pos();
     Status pred = parse_where_predicate(cur);
     if (!pred) return pred.error();
-    w.predicates.push_back({range_from(cur, pred_begin)});
+    w.predicates.push_back(cur.stream().mem(), {range_from(cur, pred_begin)});
     w.trailing_comma = cur.eat_punct(',');
     if (!w.trailing_comma) break;
   }

@@ -31,7 +31,7 @@ enum class FieldStyle : uint8_t { Named, Unnamed };
 static Result<Field> parse_field(Cursor& cur, FieldStyle style) {
   Field f;
   const uint32_t begin = cur.pos();
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(cur);
+  Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
   f.attrs = std::move(attrs.value());
   Result<TokRange> vis = parse_visibility(cur);
@@ -60,7 +60,7 @@ static Status parse_fields(Cursor& cur, Fields& fields) {
   while (!inner.eof()) {
     Result<Field> f = parse_field(inner, style);
     if (!f) return f.error();
-    fields.fields.push_back(std::move(f.value()));
+    fields.fields.push_back(cur.stream().mem(), std::move(f.value()));
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
   }
@@ -81,7 +81,7 @@ static bool at_raw_comma(const Cursor& cur) {
 static Result<Variant> parse_variant(Cursor& cur) {
   Variant v;
   const uint32_t begin = cur.pos();
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(cur);
+  Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
   v.attrs = std::move(attrs.value());
   // Rust rejects a visibility on a variant only after expansion, so it may reach us.
@@ -113,7 +113,7 @@ static Status parse_variants(Cursor& cur, DeriveInput& input) {
     Result<Variant> v = parse_variant(inner);
     if (!v) return v.error();
     const bool has_discriminant = !v.value().discriminant.empty();
-    input.variants.push_back(std::move(v.value()));
+    input.variants.push_back(cur.stream().mem(), std::move(v.value()));
     if (inner.eof()) break;
     if (inner.eat_punct(',')) continue;
     Lookahead look(inner);
@@ -213,7 +213,7 @@ struct TreeCheck {
   }
   void type(const Type& ty);
   void path(const Path& p);
-  void attrs(const std::vector<Attribute>& list);
+  void attrs(const Vec<Attribute>& list);
   void fields(const Fields& f);
 };
 }  // namespace
@@ -239,7 +239,7 @@ void TreeCheck::path(const Path& p) {
   }
 }
 
-void TreeCheck::attrs(const std::vector<Attribute>& list) {
+void TreeCheck::attrs(const Vec<Attribute>& list) {
   for (const Attribute& a : list) {
     range(a.range);
     range(a.path);
@@ -298,7 +298,7 @@ Result<DeriveInput> parse_derive_input(const TokenStream& ts) {
   input.tokens = &ts;
   Cursor cur(ts);
   const uint32_t begin = cur.pos();
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(cur);
+  Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
   input.attrs = std::move(attrs.value());
   Result<TokRange> vis = parse_visibility(cur);

@@ -13,7 +13,8 @@ static bool at_segment(const Cursor& cur, PathStyle style) {
 
 static MacroError segment_error(const Cursor& cur) {
   if (cur.at_ident() && cur.text() != "_") {
-    std::string m = "expected identifier, found keyword `";
+    StrBuf m(cur.stream().mem());
+    m += "expected identifier, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);
@@ -53,7 +54,7 @@ static Status parse_arg_value(Cursor& cur, GenericArg& arg, GenericArgKind as_ty
                               GenericArgKind as_const, uint32_t depth) {
   if (cur.at_group(Delim::None)) {
     Cursor ahead = cur;
-    arg.type.emplace_back();
+    arg.type.emplace_back(cur.stream().mem());
     if (parse_type_into(ahead, TypeMode::Full, arg.type.back(), depth + 1)) {
       cur = ahead;
       arg.kind = as_type;
@@ -69,7 +70,7 @@ static Status parse_arg_value(Cursor& cur, GenericArg& arg, GenericArgKind as_ty
     return parse_const_arg(cur, ConstArg::NoPath, depth);
   }
   arg.kind = as_type;
-  arg.type.emplace_back();
+  arg.type.emplace_back(cur.stream().mem());
   return parse_type_into(cur, TypeMode::Full, arg.type.back(), depth + 1);
 }
 
@@ -93,8 +94,8 @@ static Status parse_generic_arg(Cursor& cur, GenericArg& arg, uint32_t depth) {
       if (cur.eat_punct('=')) {
         arg.ident = name;
         arg.type.clear();
-        value = parse_arg_value(cur, arg, GenericArgKind::AssocType, GenericArgKind::AssocConst,
-                                depth);
+        value =
+            parse_arg_value(cur, arg, GenericArgKind::AssocType, GenericArgKind::AssocConst, depth);
         if (!value) return value;
       } else if (at_single_colon(cur)) {
         cur.bump();
@@ -126,7 +127,7 @@ static Status parse_angle_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
   if (!cur.eat_punct('<')) return cur.error("expected `<`");
   for (;;) {
     if (cur.eat_punct('>')) break;
-    seg.angle.emplace_back();
+    seg.angle.emplace_back(cur.stream().mem());
     Status arg = parse_generic_arg(cur, seg.angle.back(), depth);
     if (!arg) return arg;
     if (cur.eat_punct(',')) continue;
@@ -144,7 +145,7 @@ static Status parse_paren_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
   const uint32_t begin = cur.pos();
   Cursor inner = cur.group_contents(Delim::Paren);
   while (!inner.eof()) {
-    seg.inputs.emplace_back();
+    seg.inputs.emplace_back(cur.stream().mem());
     Status input = parse_type_into(inner, TypeMode::Full, seg.inputs.back(), depth + 1);
     if (!input) return input;
     if (inner.eof()) break;
@@ -153,7 +154,7 @@ static Status parse_paren_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
   cur.bump();
   if (cur.at_puncts("->")) {
     cur.bump_n(2);
-    seg.output.emplace_back();
+    seg.output.emplace_back(cur.stream().mem());
     Status output = parse_type_into(cur, TypeMode::NoPlus, seg.output.back(), depth + 1);
     if (!output) return output;
   }
@@ -164,7 +165,7 @@ static Status parse_paren_args(Cursor& cur, PathSegment& seg, uint32_t depth) {
 
 static Status parse_segment(Cursor& cur, PathStyle style, Path& path, uint32_t depth) {
   if (!at_segment(cur, style)) return segment_error(cur);
-  path.segments.emplace_back();
+  path.segments.emplace_back(cur.stream().mem());
   PathSegment& seg = path.segments.back();
   seg.ident = cur.tok_index();
   cur.bump();
@@ -177,8 +178,7 @@ static Status parse_segment(Cursor& cur, PathStyle style, Path& path, uint32_t d
     case PathStyle::Expr:
       if (turbofish) return parse_angle_args(cur, seg, depth);
       return ok();
-    case PathStyle::Mod:
-      return ok();
+    case PathStyle::Mod: return ok();
   }
   return ok();
 }

@@ -128,7 +128,7 @@ static Status parse_paren_type(Cursor& cur, Type& ty, uint32_t depth) {
   ty.kind = TypeKind::Tuple;
   bool comma = false;
   while (!inner.eof()) {
-    ty.elems.emplace_back();
+    ty.elems.emplace_back(cur.stream().mem());
     Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
     if (!elem) return elem;
     if (inner.eof()) break;
@@ -143,7 +143,7 @@ static Status parse_paren_type(Cursor& cur, Type& ty, uint32_t depth) {
 // `[T]` or `[T; N]`, where the length is any expression, taken as written.
 static Status parse_bracket_type(Cursor& cur, Type& ty, uint32_t depth) {
   Cursor inner = cur.group_contents(Delim::Bracket);
-  ty.elems.emplace_back();
+  ty.elems.emplace_back(cur.stream().mem());
   Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
   if (!elem) return elem;
   ty.kind = TypeKind::Slice;
@@ -159,7 +159,7 @@ static Status parse_bracket_type(Cursor& cur, Type& ty, uint32_t depth) {
 
 static Status parse_group_type(Cursor& cur, Type& ty, uint32_t depth) {
   Cursor inner = cur.group_contents(Delim::None);
-  ty.elems.emplace_back();
+  ty.elems.emplace_back(cur.stream().mem());
   Status elem = parse_type_into(inner, TypeMode::Full, ty.elems.back(), depth + 1);
   if (!elem) return elem;
   if (!inner.eof()) return inner.error("unexpected token");
@@ -177,7 +177,7 @@ static Status parse_reference(Cursor& cur, Type& ty, uint32_t depth) {
   }
   ty.mut_ = cur.eat_word("mut");
   ty.kind = TypeKind::Reference;
-  ty.elems.emplace_back();
+  ty.elems.emplace_back(cur.stream().mem());
   return parse_type_into(cur, TypeMode::NoPlus, ty.elems.back(), depth + 1);
 }
 
@@ -191,7 +191,7 @@ static Status parse_pointer(Cursor& cur, Type& ty, uint32_t depth) {
   }
   cur.bump();
   ty.kind = TypeKind::Ptr;
-  ty.elems.emplace_back();
+  ty.elems.emplace_back(cur.stream().mem());
   return parse_type_into(cur, TypeMode::NoPlus, ty.elems.back(), depth + 1);
 }
 
@@ -215,8 +215,7 @@ static Status parse_bare_fn(Cursor& cur, Type& ty, uint32_t depth) {
     if (variadic) return inner.error("`...` must be the last parameter");
     Result<TokRange> attrs = parse_attribute_range(inner);
     if (!attrs) return attrs.error();
-    if ((at_plain_ident(inner) || inner.at_word("_")) && at_single_colon(inner, 1))
-      inner.bump_n(2);
+    if ((at_plain_ident(inner) || inner.at_word("_")) && at_single_colon(inner, 1)) inner.bump_n(2);
     if (inner.at_puncts("...")) {
       inner.bump_n(3);
       variadic = true;
@@ -241,7 +240,7 @@ static Status parse_path_type(Cursor& cur, Type& ty, uint32_t depth) {
   const uint32_t begin = cur.pos();
   if (cur.eat_punct('<')) {
     ty.has_qself = true;
-    ty.qself.emplace_back();
+    ty.qself.emplace_back(cur.stream().mem());
     Result<uint32_t> rest = parse_qself_rest(cur, ty.qself.back(), ty.path, depth);
     if (!rest) return rest.error();
     ty.qself_position = rest.value();
@@ -312,7 +311,8 @@ static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t dep
     return parse_bounds(cur, depth);
   }
   if (cur.at_ident() && is_keyword(cur.text()) && !is_path_keyword(cur.text())) {
-    std::string m = "expected type, found keyword `";
+    StrBuf m(cur.stream().mem());
+    m += "expected type, found keyword `";
     m += cur.text();
     m += '`';
     return cur.error(m);

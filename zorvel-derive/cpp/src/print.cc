@@ -63,13 +63,9 @@ void print_type_generics(const TokenStream& ts, const syntax::Generics& g, Token
   for (size_t i = 0; i < g.params.size(); ++i) {
     const GenericParam& p = g.params[i];
     switch (p.kind) {
-      case GenericParamKind::Lifetime:
-        out.copy(ts, p.name);
-        break;
+      case GenericParamKind::Lifetime: out.copy(ts, p.name); break;
       case GenericParamKind::Type:
-      case GenericParamKind::Const:
-        copy_token(ts, p.ident, out);
-        break;
+      case GenericParamKind::Const: copy_token(ts, p.ident, out); break;
     }
     print_separator(ts, g, i, out);
   }

@@ -3,13 +3,13 @@
 
 namespace zorvel {
 
-const Field* from_field(const std::vector<Field>& fields) {
+const Field* from_field(const Vec<Field>& fields) {
   for (const Field& f : fields)
     if (f.attrs.from) return &f;
   return nullptr;
 }
 
-const Field* source_field(const std::vector<Field>& fields) {
+const Field* source_field(const Vec<Field>& fields) {
   for (const Field& f : fields)
     if (f.attrs.from || f.attrs.source) return &f;
   for (const Field& f : fields)
@@ -17,7 +17,7 @@ const Field* source_field(const std::vector<Field>& fields) {
   return nullptr;
 }
 
-const Field* backtrace_field(const std::vector<Field>& fields) {
+const Field* backtrace_field(const Vec<Field>& fields) {
   for (const Field& f : fields)
     if (f.attrs.backtrace) return &f;
   for (const Field& f : fields)
@@ -30,7 +30,7 @@ const Field* distinct_backtrace_field(const Field* backtrace, const Field* from)
   return backtrace;
 }
 
-const Field* distinct_backtrace_field(const std::vector<Field>& fields) {
+const Field* distinct_backtrace_field(const Vec<Field>& fields) {
   const Field* backtrace = backtrace_field(fields);
   if (!backtrace) return nullptr;
   return distinct_backtrace_field(backtrace, from_field(fields));
@@ -48,9 +48,7 @@ bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
   return false;
 }
 
-bool Field::is_backtrace() const {
-  return type_is_backtrace(*ts, *ty);
-}
+bool Field::is_backtrace() const { return type_is_backtrace(*ts, *ty); }
 
 bool enum_has_source(const Enum& e) {
   for (const Variant& v : e.variants)

@@ -28,27 +28,24 @@ static void own_backtrace_close(TokenBuilder& out, bool option) {
 // `⟨value⟩.zorvel_provide(request);` or its `Option` form, every template token carrying
 // `span`.
 static void source_open(TokenBuilder& out, bool option, SpanId span) {
-  out.set_span(span);
-  if (option) out.source("if let ::core::option::Option::Some(source) =");
+  if (option) out.source("if let ::core::option::Option::Some(source) =", span);
 }
 
 static void source_close(TokenBuilder& out, bool option, SpanId span) {
-  out.set_span(span);
   if (option) {
-    out.source("{ source.zorvel_provide(");
+    out.source("{ source.zorvel_provide(", span);
     out.ident("request", CALL_SITE);
-    out.source("); }");
+    out.source("); }", span);
   } else {
-    out.source(".zorvel_provide(");
+    out.source(".zorvel_provide(", span);
     out.ident("request", CALL_SITE);
-    out.source(");");
+    out.source(");", span);
   }
-  out.set_span(CALL_SITE);
 }
 
 // The field a request goes to first: the source, which for a transparent error is its one
 // field, so that `#[backtrace]` on that field hands it every request.
-static const Field* provide_source(const Attrs& attrs, const std::vector<Field>& fields) {
+static const Field* provide_source(const Attrs& attrs, const Vec<Field>& fields) {
   if (attrs.transparent && !fields.empty()) return &fields[0];
   return source_field(fields);
 }
@@ -62,7 +59,7 @@ void provide_struct(TokenBuilder& out, const Struct& s, const Field& backtrace) 
     const SpanId span = source->member.member_span();
     out.source("use zorvel::__private::ZorvelProvide as _;");
     source_open(out, option, span);
-    out.source(option ? "&self." : "self.");
+    out.source(option ? "&self." : "self.", span);
     source->member.write_tokens(out);
     source_close(out, option, span);
     if (!source->member.same(backtrace.member)) {

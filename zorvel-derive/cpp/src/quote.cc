@@ -1,8 +1,6 @@
 // The token builder, and the rendering of errors as `compile_error!` invocations.
 #include "quote.h"
 
-#include <stdexcept>
-
 #include "diag.h"
 #include "syntax.h"
 
@@ -23,8 +21,8 @@ uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) 
   t.span = span;
   if (span != CALL_SITE && in_template_ && kind == TokenKind::Ident && names_binding(text))
     t.flags = LOCATED;
-  out_.text.append(text.data(), text.size());
-  out_.tokens.push_back(t);
+  out_.text.append(*arena_, text);
+  out_.tokens.push_back(*arena_, t);
   return static_cast<uint32_t>(out_.tokens.size() - 1);
 }
 
@@ -46,7 +44,7 @@ void TokenBuilder::literal(std::string_view text, SpanId span, uint8_t flags) {
 void TokenBuilder::open(Delim d, SpanId span) {
   uint32_t i = push(TokenKind::Open, {}, span);
   out_.tokens[i].delim = d;
-  open_.push_back(i);
+  open_.push_back(*arena_, i);
 }
 
 void TokenBuilder::close() {
@@ -75,7 +73,7 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
     hi += t.len;
   }
   const uint32_t at = static_cast<uint32_t>(out_.text.size());
-  if (contiguous && started) out_.text.append(from.text, lo, hi - lo);
+  if (contiguous && started) out_.text.append(*arena_, from.text.view().substr(lo, hi - lo));
   // No exact `reserve` here: callers copy one token at a time, and growing the vector to the
   // exact size on every call would move all of it every time.
   for (uint32_t i = r.begin; i < r.end; ++i) {
@@ -85,14 +83,14 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
     } else {
       std::string_view s = from.spelling(t);
       t.text = static_cast<uint32_t>(out_.text.size());
-      out_.text.append(s.data(), s.size());
+      out_.text.append(*arena_, s);
     }
     if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
       // A group cut by the range would unbalance the output; ranges are whole trees.
       ZV_ASSERT(t.partner >= r.begin && t.partner < r.end);
       t.partner = t.partner - r.begin + base;
     }
-    out_.tokens.push_back(t);
+    out_.tokens.push_back(*arena_, t);
   }
 }
 
@@ -104,7 +102,7 @@ static bool is_bracket(char c) {
   return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
-void TokenBuilder::source(std::string_view text) {
+void TokenBuilder::source(std::string_view text, SpanId span) {
   in_template_ = true;
   size_t i = 0;
   const size_t n = text.size();
@@ -116,22 +114,22 @@ void TokenBuilder::source(std::string_view text) {
       size_t j = i;
       while (j < n && is_word_char(text[j])) ++j;
       TokenKind kind = is_word_start(c) ? TokenKind::Ident : TokenKind::Literal;
-      push(kind, text.substr(i, j - i), span_);
+      push(kind, text.substr(i, j - i), span);
       i = j;
     } else if (c == '(' || c == '[' || c == '{') {
-      open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span_);
+      open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
       close();
       ++i;
     } else if (c == '\'') {
       // A lifetime: `'` joined to the identifier after it.
-      punct('\'', Spacing::Joint, span_);
+      punct('\'', Spacing::Joint, span);
       ++i;
     } else {
       bool joint = i + 1 < n && !is_bracket(text[i + 1]) && text[i + 1] != ' ' &&
                    text[i + 1] != '\n' && !is_word_char(text[i + 1]) && text[i + 1] != '\'';
-      punct(c, joint ? Spacing::Joint : Spacing::Alone, span_);
+      punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
       ++i;
     }
   }
@@ -141,11 +139,10 @@ void TokenBuilder::source(std::string_view text) {
 TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
   TokenStream done = std::move(out_);
-  out_ = TokenStream();
+  out_ = TokenStream(*arena_);
+  open_.clear();
   return done;
 }
-
-void internal_error(const char* what) { throw std::logic_error(what); }
 
 void render_error(const MacroError& error, TokenBuilder& out) {
   // The message's own spans, not `LOCATED` ones: the compiler reports the error there as
@@ -160,7 +157,7 @@ void render_error(const MacroError& error, TokenBuilder& out) {
     out.ident("compile_error", lo);
     out.punct('!', Spacing::Alone, lo);
     out.open(Delim::Brace, m.span.hi);
-    out.literal(syntax::quote_string(m.text), m.span.hi);
+    out.literal(syntax::quote_string(out.arena(), m.text), m.span.hi);
     out.close();
   }
 }

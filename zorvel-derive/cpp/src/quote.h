@@ -4,24 +4,22 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "token.h"
 
 namespace zorvel {
 
+/// Builds a token stream in an arena.
 class TokenBuilder {
  public:
+  explicit TokenBuilder(Arena& arena) : arena_(&arena), out_(arena) {}
+
   /// Fixed Rust text: identifiers, lifetimes, unsuffixed integers and punctuation (adjacent
   /// characters are joined, as the compiler's tokenizer joins them). An opening bracket opens
-  /// a group that a closing bracket closes, in this call or a later one. Every token gets the
-  /// current span; with a span of the input, the generated bindings (`self`, `source`, ...)
-  /// are located there but resolve as the derive's own (`LOCATED`).
-  void source(std::string_view text);
-
-  /// The span that `source` gives its tokens; call-site until set.
-  void set_span(SpanId s) { span_ = s; }
-  SpanId span() const { return span_; }
+  /// a group that a closing bracket closes, in this call or a later one. Every token gets
+  /// `span`; with a span of the input, the generated bindings (`self`, `source`, ...) are
+  /// located there but resolve as the derive's own (`LOCATED`).
+  void source(std::string_view text, SpanId span = CALL_SITE);
 
   /// `flags`: `LOCATED` for a name of the input that the generated code uses where the
   /// compiler must not lint it as the user's own (a deprecated item or field).
@@ -36,15 +34,16 @@ class TokenBuilder {
   void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
 
   bool empty() const { return out_.tokens.empty(); }
+  Arena& arena() const { return *arena_; }
   /// The tokens so far; groups must be balanced.
   TokenStream finish();
 
  private:
   uint32_t push(TokenKind kind, std::string_view text, SpanId span);
 
+  Arena* arena_;
   TokenStream out_;
-  std::vector<uint32_t> open_;
-  SpanId span_ = CALL_SITE;
+  Vec<uint32_t> open_;
   bool in_template_ = false;  // inside `source`
 };
 

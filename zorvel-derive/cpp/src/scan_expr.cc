@@ -153,16 +153,11 @@ constexpr ScanRule PATH[] = {
 
 // After a complete operand: postfix forms, an operator, or the end of the argument.
 constexpr ScanRule POSTFIX[] = {
-    {word("as"), to(State::Cast)},
-    {symbol("..="), to(State::Init)},
-    {symbol(".."), to(State::Range)},
-    {symbol("."), to(State::Dot)},
-    {symbol("?"), to(State::Postfix)},
-    {BINARY_OPERATOR, to(State::Init)},
-    {symbol("="), to(State::Init)},
-    {NESTED_BRACE_BLOCK, to(State::IfThen)},
-    {ANY_GROUP, to(State::Postfix)},
-    {ARGUMENT_END, DONE},
+    {word("as"), to(State::Cast)},     {symbol("..="), to(State::Init)},
+    {symbol(".."), to(State::Range)},  {symbol("."), to(State::Dot)},
+    {symbol("?"), to(State::Postfix)}, {BINARY_OPERATOR, to(State::Init)},
+    {symbol("="), to(State::Init)},    {NESTED_BRACE_BLOCK, to(State::IfThen)},
+    {ANY_GROUP, to(State::Postfix)},   {ARGUMENT_END, DONE},
 };
 
 // After `.`: `.await`, a method or field name, or a tuple index.
@@ -236,12 +231,9 @@ constexpr ScanRule ASYNC[] = {
 
 // Closure prefixes: `move`, `async`, `static`, and the lifetimes of `for<'a, 'b>`.
 constexpr ScanRule CLOSURE[] = {
-    {word("async"), to(State::Closure)},
-    {word("move"), to(State::Closure)},
-    {symbol(","), to(State::Closure)},
-    {symbol(">"), to(State::Closure)},
-    {symbol("|"), to(State::ClosureArgs)},
-    {LIFETIME_TOKEN, to(State::Closure)},
+    {word("async"), to(State::Closure)},   {word("move"), to(State::Closure)},
+    {symbol(","), to(State::Closure)},     {symbol(">"), to(State::Closure)},
+    {symbol("|"), to(State::ClosureArgs)}, {LIFETIME_TOKEN, to(State::Closure)},
 };
 
 // Inside `|...|`: the parameters are skipped whole, commas and all.
@@ -362,15 +354,16 @@ static_assert(states_in_order(), "STATES is indexed by State");
 // Longer operators first, so that the longest one at the position wins.
 constexpr std::string_view BINARY_OPERATORS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
-    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",  "&",  "|",  "<",  ">",
+    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
 
 constexpr std::string_view RESERVED_WORDS[] = {
-    "_", "abstract", "as", "async", "await", "become", "box", "break", "const", "continue", "crate",
-    "do", "dyn", "else", "enum", "extern", "false", "final", "fn", "for", "if", "impl", "in", "let",
-    "loop", "macro", "match", "mod", "move", "mut", "override", "priv", "pub", "ref", "return",
-    "Self", "self", "static", "struct", "super", "trait", "true", "try", "type", "typeof", "unsafe",
-    "unsized", "use", "virtual", "where", "while", "yield",
+    "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
+    "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
+    "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
+    "mod",      "move",     "mut",    "override", "priv",  "pub",    "ref",    "return", "Self",
+    "self",     "static",   "struct", "super",    "trait", "true",   "try",    "type",   "typeof",
+    "unsafe",   "unsized",  "use",    "virtual",  "where", "while",  "yield",
 };
 
 }  // namespace
@@ -381,7 +374,6 @@ bool is_reserved_word(std::string_view word) {
   }
   return false;
 }
-
 
 // How many tokens a literal at the position takes: 1 for a literal, `true` or `false`,
 // 2 for `-` and a number, 0 when there is none.
@@ -412,10 +404,8 @@ static bool at_expr_start(const Cursor& cur) {
 // parse that the matcher hands to the parser fails.
 static Result<bool> try_match(const Matcher& m, Cursor& cur, uint32_t depth) {
   switch (m.kind) {
-    case MatchKind::Word:
-      return cur.eat_word(m.text);
-    case MatchKind::Symbol:
-      return cur.eat_puncts(m.text);
+    case MatchKind::Word: return cur.eat_word(m.text);
+    case MatchKind::Symbol: return cur.eat_puncts(m.text);
     case MatchKind::AnyToken:
       if (cur.raw_eof()) return false;
       cur.bump_tree();
@@ -469,12 +459,9 @@ static Result<bool> try_match(const Matcher& m, Cursor& cur, uint32_t depth) {
       if (!ty) return std::move(ty.error());
       return true;
     }
-    case MatchKind::ExprStart:
-      return at_expr_start(cur);
-    case MatchKind::Always:
-      return true;
-    case MatchKind::ArgumentEnd:
-      return cur.eof() || cur.at_punct(',');
+    case MatchKind::ExprStart: return at_expr_start(cur);
+    case MatchKind::Always: return true;
+    case MatchKind::ArgumentEnd: return cur.eof() || cur.at_punct(',');
   }
   return false;
 }
@@ -494,9 +481,7 @@ Status scan_expr(Cursor& cur) {
     }
     if (rule == nullptr) return cur.error("unsupported expression");
     switch (rule->action.kind) {
-      case ActionKind::Goto:
-        state = rule->action.next;
-        break;
+      case ActionKind::Goto: state = rule->action.next; break;
       case ActionKind::Nest:
         ++depth;
         state = State::Init;

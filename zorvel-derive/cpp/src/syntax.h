@@ -6,8 +6,6 @@
 #define ZORVEL_SYNTAX_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "cursor.h"
 #include "diag.h"
@@ -25,9 +23,9 @@ enum class AttrArgs : uint8_t { None, List, NameValue };
 
 /// `#[path]`, `#[path(..)]` / `#[path[..]]` / `#[path{..}]`, `#[path = expr]`.
 struct Attribute {
-  TokRange range;             // from `#` to the closing `]`
-  TokRange path;              // the path inside the brackets
-  uint32_t ident = NONE;      // the path's token when it is one plain identifier, else NONE
+  TokRange range;         // from `#` to the closing `]`
+  TokRange path;          // the path inside the brackets
+  uint32_t ident = NONE;  // the path's token when it is one plain identifier, else NONE
   AttrArgs args = AttrArgs::None;
   uint32_t list_open = NONE;  // List: the Open token of the argument group
   uint32_t eq = NONE;         // NameValue: the `=` token
@@ -44,8 +42,8 @@ enum class GenericArgKind : uint8_t { Lifetime, Type, Const, AssocType, AssocCon
 struct GenericArg {
   GenericArgKind kind = GenericArgKind::Type;
   TokRange range;
-  uint32_t ident = NONE;    // Lifetime: the identifier after `'`; Assoc*/Constraint: the name
-  std::vector<Type> type;   // Type: the type; AssocType: the bound type (one element)
+  uint32_t ident = NONE;  // Lifetime: the identifier after `'`; Assoc*/Constraint: the name
+  Vec<Type> type;         // Type: the type; AssocType: the bound type (one element)
 };
 
 enum class PathArgsKind : uint8_t { None, Angle, Paren };
@@ -53,16 +51,16 @@ enum class PathArgsKind : uint8_t { None, Angle, Paren };
 struct PathSegment {
   uint32_t ident = NONE;  // identifier, `self`, `super`, `crate`, `Self`
   PathArgsKind args_kind = PathArgsKind::None;
-  TokRange args;                  // `<...>` (with `::<` when written so) or `(...) -> R`
-  std::vector<GenericArg> angle;  // Angle: the arguments in order
-  std::vector<Type> inputs;       // Paren: parameter types; `output` the return type
-  std::vector<Type> output;
+  TokRange args;          // `<...>` (with `::<` when written so) or `(...) -> R`
+  Vec<GenericArg> angle;  // Angle: the arguments in order
+  Vec<Type> inputs;       // Paren: parameter types; `output` the return type
+  Vec<Type> output;
 };
 
 struct Path {
   TokRange range;
   bool leading_colon = false;
-  std::vector<PathSegment> segments;
+  Vec<PathSegment> segments;
 };
 
 enum class TypeKind : uint8_t {
@@ -85,13 +83,13 @@ enum class TypeKind : uint8_t {
 struct Type {
   TypeKind kind = TypeKind::Infer;
   TokRange range;
-  bool has_qself = false;  // Path: `<X as Trait>::` or `<X>::` in front
-  std::vector<Type> qself;  // Path: the `X` of the qualified-self prefix
+  bool has_qself = false;       // Path: `<X as Trait>::` or `<X>::` in front
+  Vec<Type> qself;              // Path: the `X` of the qualified-self prefix
   uint32_t qself_position = 0;  // Path: how many leading segments name the `Trait`
-  Path path;               // Path; Macro: the macro's path
-  uint32_t lifetime = NONE;  // Reference: the identifier token after `'`, when written
-  bool mut_ = false;         // Reference, Ptr
-  std::vector<Type> elems;   // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
+  Path path;                    // Path; Macro: the macro's path
+  uint32_t lifetime = NONE;     // Reference: the identifier token after `'`, when written
+  bool mut_ = false;            // Reference, Ptr
+  Vec<Type> elems;              // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
 };
 
 // ---- Generics ------------------------------------------------------------------------------
@@ -100,15 +98,15 @@ enum class GenericParamKind : uint8_t { Lifetime, Type, Const };
 
 struct GenericParam {
   GenericParamKind kind = GenericParamKind::Type;
-  TokRange range;             // attributes through the default
-  TokRange attrs;             // the outer attributes
-  uint32_t ident = NONE;      // the name (for a lifetime: the identifier after `'`)
-  TokRange name;              // `T`, `'a`, or `const N`
-  TokRange bounds;            // after `:` (Lifetime, Type); empty when none
-  uint32_t colon = NONE;      // the `:` token, when written
-  TokRange const_type;        // Const: the type after `:`
-  TokRange default_value;     // after `=`; empty when none
-  uint32_t comma = NONE;      // the `,` written after it, when there is one
+  TokRange range;          // attributes through the default
+  TokRange attrs;          // the outer attributes
+  uint32_t ident = NONE;   // the name (for a lifetime: the identifier after `'`)
+  TokRange name;           // `T`, `'a`, or `const N`
+  TokRange bounds;         // after `:` (Lifetime, Type); empty when none
+  uint32_t colon = NONE;   // the `:` token, when written
+  TokRange const_type;     // Const: the type after `:`
+  TokRange default_value;  // after `=`; empty when none
+  uint32_t comma = NONE;   // the `,` written after it, when there is one
 };
 
 struct WherePredicate {
@@ -118,14 +116,14 @@ struct WherePredicate {
 struct WhereClause {
   uint32_t where_token = NONE;  // NONE: no where clause
   TokRange range;               // `where` through the last predicate and trailing comma
-  std::vector<WherePredicate> predicates;
+  Vec<WherePredicate> predicates;
   bool trailing_comma = false;
 };
 
 struct Generics {
-  TokRange range;  // `<...>`; empty when the item has none
+  TokRange range;                             // `<...>`; empty when the item has none
   uint32_t lt_token = NONE, gt_token = NONE;  // the `<` and `>`, when written
-  std::vector<GenericParam> params;
+  Vec<GenericParam> params;
   WhereClause where_clause;
 };
 
@@ -135,7 +133,7 @@ enum class FieldsKind : uint8_t { Named, Unnamed, Unit };
 
 struct Field {
   TokRange range;  // attributes, visibility, name and type
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   TokRange vis;
   uint32_t ident = NONE;  // NONE for a tuple field
   Type ty;
@@ -144,12 +142,12 @@ struct Field {
 struct Fields {
   FieldsKind kind = FieldsKind::Unit;
   TokRange range;  // the brace or parenthesis group; empty for unit
-  std::vector<Field> fields;
+  Vec<Field> fields;
 };
 
 struct Variant {
   TokRange range;  // attributes, name, fields and discriminant
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   uint32_t ident = NONE;
   Fields fields;
   TokRange discriminant;  // the expression after `=`; empty when none
@@ -160,13 +158,13 @@ enum class DataKind : uint8_t { Struct, Enum, Union };
 struct DeriveInput {
   const TokenStream* tokens = nullptr;
   TokRange range;  // the whole item
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   TokRange vis;
   uint32_t ident = NONE;
   Generics generics;
   DataKind kind = DataKind::Struct;
-  Fields fields;                  // Struct, Union
-  std::vector<Variant> variants;  // Enum
+  Fields fields;          // Struct, Union
+  Vec<Variant> variants;  // Enum
 };
 
 // ---- Parsers -------------------------------------------------------------------------------
@@ -174,7 +172,7 @@ struct DeriveInput {
 /// A struct, enum or union item, with outer attributes and visibility.
 Result<DeriveInput> parse_derive_input(const TokenStream& ts);
 
-Result<std::vector<Attribute>> parse_outer_attributes(Cursor& cur);
+Result<Vec<Attribute>> parse_outer_attributes(Cursor& cur);
 
 enum class TypeMode : uint8_t { Full, NoPlus };
 /// One type; `TypeMode::NoPlus` stops before a top-level `+` bound list.
@@ -185,8 +183,8 @@ Result<Path> parse_expr_path(Cursor& cur, uint32_t depth);
 Status parse_optional_turbofish(Cursor& cur, uint32_t depth);
 
 /// A string literal's value, escapes resolved; false when the text is no string literal
-/// (byte and C strings included) or is malformed.
-bool string_literal_value(std::string_view text, std::string& value);
+/// (byte and C strings included) or is malformed. The value is text in the arena.
+bool string_literal_value(Arena& arena, std::string_view text, Str& value);
 /// An integer literal's value (`0x`, `0o`, `0b` or decimal, `_` separators dropped) and its
 /// suffix (`u8`, or empty); false for anything else, floats included, or above 64 bits.
 bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix);
@@ -194,8 +192,8 @@ bool integer_literal_value(std::string_view text, uint64_t& value, std::string_v
 /// them: "expected unsuffixed integer", "number too large to fit in target type".
 Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index);
 
-/// Writes a string literal for `value`, escaped as needed.
-std::string quote_string(std::string_view value);
+/// Writes a string literal for `value`, escaped as needed, in the arena.
+Str quote_string(Arena& arena, std::string_view value);
 
 /// The span of a node: its first token and its last token tree.
 inline Span node_span(const TokenStream& ts, TokRange r) { return range_span(ts, r); }

@@ -9,7 +9,8 @@ Span range_span(const TokenStream& ts, TokRange r) {
 }
 
 bool well_formed(const TokenStream& ts) {
-  std::vector<uint32_t> open;
+  Arena& arena = ts.mem();
+  Vec<uint32_t> open;
   const uint32_t n = ts.size();
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = ts.tokens[i];
@@ -20,7 +21,7 @@ bool well_formed(const TokenStream& ts) {
     switch (t.kind) {
       case TokenKind::Open:
         if (t.partner <= i || t.partner >= n) return false;
-        open.push_back(i);
+        open.push_back(arena, i);
         break;
       case TokenKind::Close: {
         if (open.empty() || open.back() != t.partner) return false;
@@ -61,8 +62,9 @@ char close_char(Delim d) {
   return 0;
 }
 
-std::string canonical(const TokenStream& ts, TokRange r) {
-  std::string out;
+Str canonical(const TokenStream& ts, TokRange r) {
+  Arena& arena = ts.mem();
+  Text out;
   bool glue = false;  // the previous token was joint punctuation
   for (uint32_t i = r.begin; i < r.end && i < ts.size(); ++i) {
     const Token& t = ts.tokens[i];
@@ -70,25 +72,26 @@ std::string canonical(const TokenStream& ts, TokRange r) {
     if (t.kind == TokenKind::Open) c = open_char(t.delim);
     if (t.kind == TokenKind::Close) c = close_char(t.delim);
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && c == 0) continue;
-    if (!out.empty() && !glue) out += ' ';
+    if (!out.empty() && !glue) out.push_back(arena, ' ');
     if (c) {
-      out += c;
+      out.push_back(arena, c);
       glue = false;
       continue;
     }
-    out += ts.spelling(t);
+    out.append(arena, ts.spelling(t));
     glue = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
   }
-  return out;
+  return out.view();
 }
 
 static bool word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\'' || c == '#';
 }
 
-std::string to_plain_text(const TokenStream& ts) {
-  std::string out;
+Str to_plain_text(const TokenStream& ts) {
+  Arena& arena = ts.mem();
+  Text out;
   bool glue = false;
   char last = 0;
   for (uint32_t i = 0; i < ts.size(); ++i) {
@@ -98,17 +101,20 @@ std::string to_plain_text(const TokenStream& ts) {
     if (t.kind == TokenKind::Open) c = open_char(t.delim);
     if (t.kind == TokenKind::Close) c = close_char(t.delim);
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && c == 0) continue;
-    if (c) s = std::string_view(&c, 1); else s = ts.spelling(t);
+    if (c)
+      s = std::string_view(&c, 1);
+    else
+      s = ts.spelling(t);
     // Words need a space between them; everything else reads fine either way, but a
     // space after punctuation that is not joint keeps `< -` and `& &` apart.
     bool space = !out.empty() && !glue &&
                  (word_char(last) && word_char(s[0]) ? true : t.kind != TokenKind::Close);
-    if (space) out += ' ';
-    out += s;
+    if (space) out.push_back(arena, ' ');
+    out.append(arena, s);
     last = out.back();
     glue = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
   }
-  return out;
+  return out.view();
 }
 
 }  // namespace zorvel

@@ -3,9 +3,9 @@
 #define ZORVEL_TOKEN_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "support.h"
 
 namespace zorvel {
 
@@ -38,17 +38,42 @@ struct Token {
   TokenKind kind = TokenKind::Punct;
   Delim delim = Delim::None;         // Open/Close only
   Spacing spacing = Spacing::Alone;  // Punct only; `::` is ':' Joint, ':' Alone
-  uint8_t flags = 0;           // LOCATED, or nothing
-  uint32_t text = 0, len = 0;  // spelling in TokenStream::text
+  uint8_t flags = 0;                 // LOCATED, or nothing
+  uint32_t text = 0, len = 0;        // spelling in TokenStream::text
   SpanId span = CALL_SITE;
   uint32_t partner = 0;  // Open <-> Close index
 };
 static_assert(sizeof(Token) == 20, "Token mirrors ZorvelToken");
 
-/// A sequence of token trees, flat: groups are Open ... Close runs.
+/// A sequence of token trees, flat: groups are Open ... Close runs. Its arrays, and whatever
+/// is built from it, live in `arena`.
 struct TokenStream {
-  std::vector<Token> tokens;
-  std::string text;
+  Vec<Token> tokens;
+  Text text;
+  Arena* arena = nullptr;
+
+  TokenStream() = default;
+  explicit TokenStream(Arena& a) : arena(&a) {}
+  /// The arena of the stream; every stream the engine works on has one.
+  Arena& mem() const {
+    ZV_ASSERT(arena != nullptr);
+    return *arena;
+  }
+  /// A copy with storage of its own, in the same arena.
+  TokenStream clone() const {
+    TokenStream s(mem());
+    s.tokens = tokens.clone(mem());
+    s.text.append(mem(), text);
+    return s;
+  }
+  /// Another handle on the same tokens, which neither may append to afterwards.
+  TokenStream share() const {
+    TokenStream s;
+    s.arena = arena;
+    s.tokens = tokens.share();
+    s.text = text.share();
+    return s;
+  }
 
   std::string_view spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
   std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
@@ -89,14 +114,14 @@ Span range_span(const TokenStream& ts, TokRange r);
 /// Checks that the groups of a stream are balanced and its partners and text offsets sound.
 bool well_formed(const TokenStream& ts);
 
-/// The canonical string form: tokens separated by single spaces, joint punctuation written
-/// together, invisible groups by their contents. Two types or bounds are the same exactly
-/// when these strings are equal.
-std::string canonical(const TokenStream& ts, TokRange r);
-inline std::string canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
+/// The canonical string form (in the stream's arena): tokens separated by single spaces, joint
+/// punctuation written together, invisible groups by their contents. Two types or bounds are the
+/// same exactly when these strings are equal.
+Str canonical(const TokenStream& ts, TokRange r);
+inline Str canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
 
 /// Readable plain text of tokens (as `canonical`, but without spaces where Rust needs none).
-std::string to_plain_text(const TokenStream& ts);
+Str to_plain_text(const TokenStream& ts);
 
 }  // namespace zorvel
 

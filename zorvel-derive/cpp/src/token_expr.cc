@@ -7,11 +7,8 @@
 // EXPRESSION_START and at the start of every group. Groups are walked with an explicit
 // stack, so no input nesting reaches the call stack.
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "attr.h"
 #include "cursor.h"
@@ -39,7 +36,6 @@ constexpr std::string_view EXPRESSION_START_PUNCTS = "+&!^,/=><|%;*-";
 
 }  // namespace
 
-
 // Integer or floating-point, from a literal's text as the tokenizer cut it: a decimal
 // number with a `.` or an exponent is a float (`0.1`, `1e5`); `0x1e` and `1u8` are integers.
 static NumberKind number_kind(std::string_view text) {
@@ -60,20 +56,22 @@ static NumberKind number_kind(std::string_view text) {
 }
 
 // One piece of a split float literal read as a member number by the parser's own rules.
-static std::optional<uint32_t> member_number(std::string_view piece) {
-  if (piece.empty() || !is_ascii_digit(piece[0])) return std::nullopt;
-  TokenStream one;
-  one.text = std::string(piece);
+static Opt<uint32_t> member_number(Arena& arena, std::string_view piece) {
+  if (piece.empty() || !is_ascii_digit(piece[0])) return {};
+  TokenStream one(arena);
+  one.text.append(arena, piece);
   Token lit;
   lit.kind = TokenKind::Literal;
   lit.len = static_cast<uint32_t>(piece.size());
-  one.tokens.push_back(lit);
+  one.tokens.push_back(arena, lit);
   Result<uint32_t> number = syntax::parse_member_number(one, 0);
-  if (!number) return std::nullopt;
+  if (!number) return {};
   return number.value();
 }
 
-static std::string tuple_binding(uint32_t index) { return "_" + std::to_string(index); }
+static Str tuple_binding(Arena& arena, uint32_t index) {
+  return concat(arena, "_", decimal(arena, index));
+}
 
 // `.0.1` reaches us as `.` and the float literal `0.1`: when the literal's text is two
 // member numbers around one `.`, writes `_0`, `.`, `1`, each with the literal's span.
@@ -85,14 +83,14 @@ static bool split_float_member(Cursor& cur, TokenBuilder& out) {
   size_t dot = text.find('.');
   if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos)
     return false;
-  std::optional<uint32_t> first = member_number(text.substr(0, dot));
-  std::optional<uint32_t> second = member_number(text.substr(dot + 1));
+  Opt<uint32_t> first = member_number(out.arena(), text.substr(0, dot));
+  Opt<uint32_t> second = member_number(out.arena(), text.substr(dot + 1));
   if (!first || !second) return false;
   ahead.bump();  // the literal
   cur = ahead;
-  out.ident(tuple_binding(*first), span);
+  out.ident(tuple_binding(out.arena(), *first), span);
   out.punct('.', Spacing::Alone, span);
-  out.literal(std::to_string(*second), span);
+  out.literal(decimal(out.arena(), *second), span);
   return true;
 }
 
@@ -110,14 +108,12 @@ static Result<bool> leading_dot(Cursor& cur, TokenBuilder& out) {
       cur.bump();
       Result<uint32_t> index = syntax::parse_member_number(cur.stream(), cur.tok_index());
       if (!index) return std::move(index.error());
-      out.ident(tuple_binding(index.value()), cur.tok().span);
+      out.ident(tuple_binding(out.arena(), index.value()), cur.tok().span);
       cur.bump();
       return true;
     }
-    case NumberKind::Float:
-      return split_float_member(cur, out);
-    case NumberKind::NotNumber:
-      return false;
+    case NumberKind::Float: return split_float_member(cur, out);
+    case NumberKind::NotNumber: return false;
   }
   return false;
 }
@@ -135,9 +131,10 @@ static bool starts_expression(const Cursor& cur) {
 }
 
 Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start) {
-  TokenBuilder out;
-  std::vector<Level> levels;
-  levels.push_back({cur, at_expression_start});
+  Arena& arena = cur.stream().mem();
+  TokenBuilder out(arena);
+  Vec<Level> levels;
+  levels.push_back(arena, {cur, at_expression_start});
   while (!levels.empty()) {
     Level& level = levels.back();
     Cursor& c = level.cur;
@@ -170,7 +167,7 @@ Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start) {
       Cursor contents = c.group_contents(delim);
       c.bump_tree();
       out.open(delim, span);
-      levels.push_back({contents, true});  // `level` and `c` are not used past this point
+      levels.push_back(arena, {contents, true});  // `level` and `c` are not used past this point
       continue;
     }
     uint32_t begin = c.pos();

@@ -3,9 +3,6 @@
 // identifiers, also those it finds inside a format string.
 #include "unicode.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace zorvel {
 
 namespace {
@@ -277,12 +274,19 @@ constexpr IdentRange IDENT_RANGES[] = {
 };
 
 const IdentRange* find_range(uint32_t cp) {
-  const IdentRange* end = std::end(IDENT_RANGES);
-  const IdentRange* it =
-      std::upper_bound(std::begin(IDENT_RANGES), end, cp,
-                       [](uint32_t value, const IdentRange& r) { return value < r.lo; });
-  if (it == std::begin(IDENT_RANGES)) return nullptr;
-  --it;
+  // The last range that begins at or below `cp`, by bisection.
+  size_t lo = 0, n = sizeof(IDENT_RANGES) / sizeof(IDENT_RANGES[0]);
+  while (n > 0) {
+    const size_t half = n / 2;
+    if (IDENT_RANGES[lo + half].lo <= cp) {
+      lo += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
+  }
+  if (lo == 0) return nullptr;
+  const IdentRange* it = &IDENT_RANGES[lo - 1];
   return cp <= it->hi ? it : nullptr;
 }
 

@@ -1,10 +1,6 @@
 // Validation of the input model.
 #include "valid.h"
 
-#include <algorithm>
-#include <string>
-#include <unordered_set>
-
 #include "prop.h"
 
 namespace zorvel {
@@ -19,7 +15,8 @@ static MacroError at(const TokenStream& ts, const syntax::Attribute* a, const ch
 
 static Status check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
   if (attrs.from)
-    return at(ts, attrs.from, "not expected here; the #[from] attribute belongs on a specific field");
+    return at(ts, attrs.from,
+              "not expected here; the #[from] attribute belongs on a specific field");
   if (attrs.source)
     return at(ts, attrs.source,
               "not expected here; the #[source] attribute belongs on a specific field");
@@ -34,7 +31,9 @@ static Status check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
 
 bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty) {
   // Type arguments nest no deeper than the parser allowed; walk them with a small stack.
-  std::vector<const syntax::Type*> todo{&ty};
+  Arena& arena = ts.mem();
+  Vec<const syntax::Type*> todo;
+  todo.push_back(arena, &ty);
   while (!todo.empty()) {
     const syntax::Type* t = todo.back();
     todo.pop_back();
@@ -51,14 +50,14 @@ bool contains_non_static_lifetime(const TokenStream& ts, const syntax::Type& ty)
       if (arg.kind == syntax::GenericArgKind::Lifetime) {
         if (arg.ident != NONE && ts.spelling(arg.ident) != "static") return true;
       } else if (arg.kind == syntax::GenericArgKind::Type && !arg.type.empty()) {
-        todo.push_back(&arg.type[0]);
+        todo.push_back(arena, &arg.type[0]);
       }
     }
   }
   return false;
 }
 
-static Status check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) {
+static Status check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
@@ -104,7 +103,7 @@ static Status check_field_attrs(const TokenStream& ts, const std::vector<Field>&
   return ok();
 }
 
-static Status check_fields(const TokenStream& ts, const std::vector<Field>& fields) {
+static Status check_fields(const TokenStream& ts, const Vec<Field>& fields) {
   Status s = check_field_attrs(ts, fields);
   if (!s) return s;
   for (const Field& f : fields) {
@@ -116,7 +115,7 @@ static Status check_fields(const TokenStream& ts, const std::vector<Field>& fiel
   return ok();
 }
 
-static const syntax::Attribute* first_source_attr(const std::vector<Field>& fields) {
+static const syntax::Attribute* first_source_attr(const Vec<Field>& fields) {
   for (const Field& f : fields)
     if (f.attrs.source) return f.attrs.source;
   return nullptr;
@@ -157,11 +156,11 @@ static Status validate_enum(const TokenStream& ts, const Enum& e) {
     if (has_display && !v.attrs.display && !v.attrs.transparent)
       return at(ts, v.syntax->range, "missing #[error(\"...\")] display attribute");
   }
-  std::unordered_set<std::string> from_types;
+  StrIndex from_types(ts.mem());
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
-    if (!from_types.insert(canonical(ts, from->ty->range)).second)
+    if (!from_types.insert(canonical(ts, from->ty->range), 0))
       return at(ts, from->syntax->range,
                 "cannot derive From because another variant has the same source type");
   }

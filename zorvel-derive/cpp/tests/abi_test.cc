@@ -46,7 +46,7 @@ Input records(std::string_view src) {
 }
 
 TokenStream stream_of(const ZorvelTokens& out) {
-  TokenStream ts;
+  TokenStream ts(test_arena());
   for (uint32_t i = 0; i < out.token_count; ++i) {
     const ZorvelToken& z = out.tokens[i];
     Token t;
@@ -57,9 +57,9 @@ TokenStream stream_of(const ZorvelTokens& out) {
     t.len = z.len;
     t.span = z.span;
     t.partner = z.partner;
-    ts.tokens.push_back(t);
+    ts.tokens.push_back(test_arena(), t);
   }
-  ts.text.assign(out.text, out.text_len);
+  ts.text.append(test_arena(), std::string_view(out.text, out.text_len));
   return ts;
 }
 
@@ -95,7 +95,7 @@ TEST(Abi, ProvideOption) {
     ZorvelTokens output{};
     void* owner = nullptr;
     ASSERT_EQ(ZORVEL_OK, zorvel_expand(&input, in.span_count, options, &output, &owner));
-    const std::string answer = canonical(stream_of(output));
+    const std::string answer(canonical(stream_of(output)));
     EXPECT_EQ(options != 0, answer.find("fn provide") != std::string::npos) << answer;
     zorvel_free(owner);
   }

@@ -24,12 +24,12 @@ struct Plan {
 // Plans `out`, reads the plan back and compares it with `out`.
 Plan plan_and_replay(const TokenStream& item, const TokenStream& out) {
   Plan p;
-  EXPECT_TRUE(plan_answer(item, out, p.plan)) << to_plain_text(out);
+  EXPECT_TRUE(plan_answer(item, out, p.plan)) << std::string(to_plain_text(out));
   TokenStream back;
   std::string why;
   EXPECT_TRUE(fuzz::replay_plan(item, p.plan, back, why)) << why;
-  EXPECT_TRUE(fuzz::same_answer(back, out))
-      << "answer: " << to_plain_text(out) << "\nplan:   " << to_plain_text(back);
+  EXPECT_TRUE(fuzz::same_answer(back, out)) << "answer: " << std::string(to_plain_text(out))
+                                            << "\nplan:   " << std::string(to_plain_text(back));
   for (uint32_t i = 1; i < p.plan.size(); ++i) {
     const TokenKind k = p.plan.tokens[i].kind;
     ++(k == TEXT_RUN ? p.runs : k == INPUT_TREE ? p.trees : p.records);
@@ -72,7 +72,7 @@ TEST(Plan, StandsForTheEnginesAnswers) {
     void* owner = nullptr;
     ASSERT_EQ(ZORVEL_OK, zorvel_expand(&in, static_cast<uint32_t>(lexed.spans.size()),
                                        ZORVEL_OPTION_PLAN, &answer, &owner));
-    EXPECT_EQ(p.plan.text, std::string(answer.text, answer.text_len));
+    EXPECT_EQ(p.plan.text.view(), std::string_view(answer.text, answer.text_len));
     EXPECT_EQ(p.plan.size(), answer.token_count);
     zorvel_free(owner);
   }
@@ -80,7 +80,7 @@ TEST(Plan, StandsForTheEnginesAnswers) {
 
 // `src` lexed, every token at the call site, then changed by `edit`.
 TokenStream call_site(std::string_view src, const std::function<void(TokenStream&)>& edit) {
-  TokenStream ts = lex_ok(src).tokens;
+  TokenStream ts = lex_ok(src).tokens.clone();
   for (Token& t : ts.tokens) t.span = CALL_SITE;
   if (edit) edit(ts);
   return ts;
@@ -89,7 +89,7 @@ TokenStream call_site(std::string_view src, const std::function<void(TokenStream
 void respell(TokenStream& ts, uint32_t i, std::string_view s) {
   ts.tokens[i].text = static_cast<uint32_t>(ts.text.size());
   ts.tokens[i].len = static_cast<uint32_t>(s.size());
-  ts.text.append(s.data(), s.size());
+  ts.text.append(ts.mem(), s);
 }
 
 void joint(TokenStream& ts, uint32_t i) { ts.tokens[i].spacing = Spacing::Joint; }
@@ -146,7 +146,7 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
        [](TokenStream& t) { t.tokens[1].delim = t.tokens[8].delim = Delim::None; }},
       {"located", "self . x a b c d", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},
   };
-  const TokenStream no_input;
+  const TokenStream no_input(test_arena());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     plan_and_replay(no_input, call_site(c.src, c.edit));
@@ -157,7 +157,7 @@ TEST(Plan, CopiesOfTheInputAreReferences) {
   const Lexed input = lex_ok("struct S < T > ( Vec < T > , [ u8 ; 4 ] ) ;");
   const TokenStream& item = input.tokens;
   // `( Vec<T>, [u8; 4] )` unchanged: one reference. `S` located: a reference, located.
-  TokenBuilder b;
+  TokenBuilder b(item.mem());
   b.source("impl");
   b.copy(item, {1, 2});
   b.copy(item, {5, 17});
@@ -172,14 +172,14 @@ TEST(Plan, CopiesOfTheInputAreReferences) {
   EXPECT_EQ(6u, p.trees);  // `S`, `Vec`, `<`, `>`, `,` and `[u8; 4]`
 
   // A span two trees of the input carry names neither: `S` is rebuilt.
-  TokenStream twice = item;
+  TokenStream twice = item.clone();
   twice.tokens[3].span = twice.tokens[1].span;
   p = plan_and_replay(twice, out);
   EXPECT_EQ(5u, p.trees);
 }
 
 TEST(Plan, RefusesWhatNoCompilerTokenIs) {
-  const TokenStream no_input;
+  const TokenStream no_input(test_arena());
   const std::function<void(TokenStream&)> edits[] = {
       [](TokenStream& t) { respell(t, 0, "a b"); },
       [](TokenStream& t) { respell(t, 0, "r#self"); },

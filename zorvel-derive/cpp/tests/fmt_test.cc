@@ -103,7 +103,7 @@ TEST(ParseTokenExpr, Spans) {
 }
 
 TEST(ParseTokenExpr, InvisibleGroupsAreOpaque) {
-  TokenBuilder b;
+  TokenBuilder b(test_arena());
   b.source(",");
   b.open(Delim::None, CALL_SITE);
   b.source(".a");
@@ -132,7 +132,7 @@ TEST(ParseTokenExpr, DeepNesting) {
 
 std::string names(const FmtArguments& args) {
   std::string out;
-  for (const std::string& n : args.named_args) out += (out.empty() ? "" : " ") + n;
+  for (std::string_view n : args.named_args) out += (out.empty() ? "" : " ") + std::string(n);
   return out;
 }
 
@@ -228,31 +228,32 @@ TEST(FormatString, TakeIdent) {
 
 constexpr SpanId LIT = 1000;  // the format literal's span, distinct from every lexed one
 
-std::vector<Field> named_fields(std::vector<std::string> names) {
-  std::vector<Field> fields(names.size());
+Vec<Field> named_fields(std::vector<std::string> names) {
+  Vec<Field> fields;
   for (size_t i = 0; i < names.size(); ++i) {
+    fields.emplace_back(test_arena());
     fields[i].member.named = true;
-    fields[i].member.ident.text = names[i];
+    fields[i].member.ident.text = test_arena().copy(names[i]);
   }
   return fields;
 }
 
-std::vector<Field> tuple_fields(uint32_t count) {
-  std::vector<Field> fields(count);
-  for (uint32_t i = 0; i < count; ++i) fields[i].member.index = i;
+Vec<Field> tuple_fields(uint32_t count) {
+  Vec<Field> fields;
+  for (uint32_t i = 0; i < count; ++i) fields.emplace_back(test_arena()).member.index = i;
   return fields;
 }
 
 Display display(std::string_view format, std::string_view args) {
   Display d;
-  d.format.value = std::string(format);
+  d.format.value = test_arena().copy(format);
   d.format.span = LIT;
   d.args = lex_ok(args).tokens;
   d.needs_write_macro = !d.args.empty();
   return d;
 }
 
-std::string bounds(const std::vector<TraitBound>& set) {
+std::string bounds(const Vec<TraitBound>& set) {
   const char* const TRAITS[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                 "Pointer", "Binary",  "LowerExp", "UpperExp"};
   std::string out;
@@ -272,7 +273,7 @@ struct ShorthandCase {
   bool wrapper;
 };
 
-void check(const std::vector<Field>& fields, const ShorthandCase& c) {
+void check(const Vec<Field>& fields, const ShorthandCase& c) {
   SCOPED_TRACE(std::string(c.format) + " / args: " + c.args);
   Display d = display(c.format, c.args);
   d.expand_shorthand(fields);
@@ -284,7 +285,7 @@ void check(const std::vector<Field>& fields, const ShorthandCase& c) {
 }
 
 TEST(ExpandShorthand, NamedFields) {
-  const std::vector<Field> fields = named_fields({"path", "code", "r#type"});
+  const Vec<Field> fields = named_fields({"path", "code", "r#type"});
   const ShorthandCase cases[] = {
       {"{path}", "", "{path}", ", path = path . as_display ( )", "0:Display", true},
       {"{code:#x}", "", "{code:#x}", ", code = code", "1:LowerHex", false},
@@ -322,7 +323,7 @@ TEST(ExpandShorthand, NamedFields) {
 // Names the compiler reads in a format string beyond ASCII words: letters and marks beyond
 // ASCII, and keywords, whose fields are declared as raw identifiers.
 TEST(ExpandShorthand, UnicodeAndKeywordNames) {
-  const std::vector<Field> fields = named_fields({"größe", "r#type", "r#match", "r#path"});
+  const Vec<Field> fields = named_fields({"größe", "r#type", "r#match", "r#path"});
   const ShorthandCase cases[] = {
       {"{größe}", "", "{größe}", ", größe = größe . as_display ( )", "0:Display", true},
       {"{größe_x}", ", größe_x = 1", "{größe_x}", ", größe_x = 1", "", false},
@@ -344,7 +345,7 @@ TEST(ExpandShorthand, UnicodeAndKeywordNames) {
 }
 
 TEST(ExpandShorthand, TupleFields) {
-  const std::vector<Field> fields = tuple_fields(2);
+  const Vec<Field> fields = tuple_fields(2);
   const ShorthandCase cases[] = {
       {"{0}: {1:?}", "", "{_0}: {_1:?}", ", _0 = _0 . as_display ( ) , _1 = _1",
        "0:Display 1:Debug", true},
@@ -369,7 +370,7 @@ TEST(ExpandShorthand, WriteMacroIsOnlyTurnedOn) {
       {"plain", "", false}, {"plain", ", x", true}, {"{{", "", true},
       {"}}", "", true},     {"abc {", "", true},    {"{path}", "", true},
   };
-  const std::vector<Field> fields = named_fields({"path"});
+  const Vec<Field> fields = named_fields({"path"});
   for (const Case& c : cases) {
     Display d = display(c.format, c.args);
     d.expand_shorthand(fields);

@@ -184,7 +184,7 @@ TEST(Robust, TruncatedItems) {
     Lexed in = lex_ok(src);
     const TokenStream& full = in.tokens;
     for (uint32_t cut = 0; cut <= full.size(); ++cut) {
-      TokenBuilder b;
+      TokenBuilder b(full.mem());
       for (uint32_t i = 0; i < cut; ++i) {
         const Token& t = full.tokens[i];
         switch (t.kind) {
@@ -274,7 +274,8 @@ TEST(Robust, ExpansionsOnManyThreadsMatchSequentialOnes) {
       for (int r = 0; r < ROUNDS; ++r) {
         for (size_t k = 0; k < inputs.size(); ++k) {
           const size_t i = (k + static_cast<size_t>(t)) % inputs.size();  // differing orders
-          if (fingerprint(derive_error(inputs[i].tokens)) != expected[i]) ++mismatches;
+          Arena arena;  // each expansion builds in an arena of its own
+          if (fingerprint(derive_error(arena, inputs[i].tokens)) != expected[i]) ++mismatches;
         }
       }
     });

@@ -21,7 +21,7 @@ std::string scan(std::string_view src) {
     const Message& m = s.error().messages[0];
     return "error " + where(in, src, m.span.lo) + ": " + m.text;
   }
-  return canonical(in.tokens, {cur.pos(), in.tokens.size()});
+  return std::string(canonical(in.tokens, {cur.pos(), in.tokens.size()}));
 }
 
 TEST(ScanExpr, Succeeds) {

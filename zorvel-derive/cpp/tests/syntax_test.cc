@@ -209,8 +209,8 @@ std::string dump_where(const TokenStream& ts, const WhereClause& w) {
 // `__in` and `__out` stand for the delimiters of an invisible group, as `macro_rules!`
 // substitution produces them; each carries the span of its marker.
 TokenStream with_invisible_groups(const TokenStream& in) {
-  TokenStream out;
-  out.text = in.text;
+  TokenStream out(in.mem());
+  out.text = in.text.share();
   std::vector<uint32_t> open;
   for (const Token& t : in.tokens) {
     Token n = t;
@@ -232,7 +232,7 @@ TokenStream with_invisible_groups(const TokenStream& in) {
       out.tokens[open.back()].partner = static_cast<uint32_t>(out.tokens.size());
       open.pop_back();
     }
-    out.tokens.push_back(n);
+    out.tokens.push_back(out.mem(), n);
   }
   return out;
 }
@@ -281,7 +281,7 @@ struct RangeCheck {
     }
     for (const Type& e : t.elems) type(t.range, e);
   }
-  void attrs(TokRange outer, const std::vector<Attribute>& list) {
+  void attrs(TokRange outer, const Vec<Attribute>& list) {
     for (const Attribute& a : list) {
       within(outer, a.range, "attribute");
       within(a.range, a.path, "attribute path");
@@ -543,7 +543,7 @@ TEST(ParseExprPath, TakesPathAndStops) {
   ASSERT_TRUE(path);
   Type as_type;
   as_type.kind = TypeKind::Path;
-  as_type.path = path.value();
+  as_type.path = std::move(path.value());
   EXPECT_EQ("a::b<T, 'x>::c", dump_type(l.tokens, as_type));
 }
 
@@ -938,26 +938,26 @@ TEST(ParseDeriveInput, CorpusRoundTrip) {
 }
 
 TokenStream without(const TokenStream& ts, uint32_t gone) {
-  TokenStream out;
-  out.text = ts.text;
+  TokenStream out(ts.mem());
+  out.text = ts.text.share();
   for (uint32_t i = 0; i < ts.size(); ++i) {
     if (i == gone) continue;
     Token t = ts.tokens[i];
     if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
       if (t.partner > gone) --t.partner;
     }
-    out.tokens.push_back(t);
+    out.tokens.push_back(out.mem(), t);
   }
   return out;
 }
 
 TokenStream replaced(const TokenStream& ts, uint32_t at, const Token& with, std::string_view text) {
-  TokenStream out = ts;
+  TokenStream out = ts.clone();
   Token t = with;
   t.text = static_cast<uint32_t>(out.text.size());
   t.len = static_cast<uint32_t>(text.size());
   t.span = ts.tokens[at].span;
-  out.text += text;
+  out.text.append(out.mem(), text);
   out.tokens[at] = t;
   return out;
 }
@@ -1026,7 +1026,7 @@ TEST(PrintGenerics, ImplTypeAndWhere) {
     Result<DeriveInput> d = parse_derive_input(l.tokens);
     ASSERT_TRUE(d) << error_text(l, c.src, d.error());
     const Generics& g = d.value().generics;
-    TokenBuilder impl_out, type_out, where_out;
+    TokenBuilder impl_out(l.tokens.mem()), type_out(l.tokens.mem()), where_out(l.tokens.mem());
     print_impl_generics(l.tokens, g, impl_out);
     print_type_generics(l.tokens, g, type_out);
     print_where_clause(l.tokens, g.where_clause, where_out);
@@ -1043,7 +1043,7 @@ TEST(PrintGenerics, KeepsSpans) {
   Lexed l = lex_ok(src);
   Result<DeriveInput> d = parse_derive_input(l.tokens);
   ASSERT_TRUE(d);
-  TokenBuilder out;
+  TokenBuilder out(l.tokens.mem());
   print_impl_generics(l.tokens, d.value().generics, out);
   out.source("::X");
   TokenStream ts = out.finish();
@@ -1122,7 +1122,7 @@ TEST(StringLiteral, QuoteString) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.literal);
-    const std::string lit = quote_string(c.value);
+    const std::string lit(quote_string(test_arena(), c.value));
     EXPECT_EQ(c.literal, lit);
     // The literal is one token to the lexer and reads back as the value, where it can.
     Lexed l = lex_ok(lit);

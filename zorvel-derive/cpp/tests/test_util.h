@@ -2,15 +2,34 @@
 #ifndef ZORVEL_TEST_UTIL_H
 #define ZORVEL_TEST_UTIL_H
 
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexer.h"
+#include "syntax.h"
 #include "token.h"
 
 namespace zorvel {
 
-/// Lexes `src`, failing the current test on a lex error.
+// Text of the engine beside the standard strings the tests compare with.
+inline std::string operator+(std::string a, std::string_view b) { return a.append(b); }
+
+/// An arena that lives as long as the test binary, for streams a test builds by hand.
+Arena& test_arena();
+
+namespace syntax {
+inline bool string_literal_value(std::string_view text, std::string& value) {
+  Str v;
+  bool ok = string_literal_value(test_arena(), text, v);
+  value = std::string(v);
+  return ok;
+}
+}  // namespace syntax
+
+/// Lexes `src`, failing the current test on a lex error. The tokens stay valid until the
+/// test binary ends, so that a test may keep them past the returned record.
 Lexed lex_ok(std::string_view src);
 /// The canonical text of a whole stream.
 std::string text_of(const TokenStream& ts);

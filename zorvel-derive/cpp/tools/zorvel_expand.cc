@@ -192,8 +192,8 @@ static std::vector<Item> find_items(const Lexed& lexed) {
 }
 
 // The item's tokens without the removed range, spans kept, partners renumbered.
-static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
-  TokenStream out;
+static TokenStream item_tokens(Arena& arena, const TokenStream& ts, const Item& item) {
+  TokenStream out(arena);
   std::vector<uint32_t> open;
   for (uint32_t i = item.begin; i < item.end; ++i) {
     if (i == item.removed.begin) {
@@ -203,7 +203,7 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
     Token t = ts.tokens[i];
     const std::string_view s = ts.spelling(t);
     t.text = static_cast<uint32_t>(out.text.size());
-    out.text.append(s.data(), s.size());
+    out.text.append(arena, s);
     const uint32_t index = out.size();
     if (t.kind == TokenKind::Open) open.push_back(index);
     if (t.kind == TokenKind::Close) {
@@ -211,16 +211,17 @@ static TokenStream item_tokens(const TokenStream& ts, const Item& item) {
       out.tokens[open.back()].partner = index;
       open.pop_back();
     }
-    out.tokens.push_back(t);
+    out.tokens.push_back(arena, t);
   }
   return out;
 }
 
 // The value of a string literal as the engine writes them.
 static std::string string_value(std::string_view lit) {
-  std::string out;
-  if (!syntax::string_literal_value(lit, out)) out = std::string(lit);
-  return out;
+  Arena arena;
+  Str out;
+  if (!syntax::string_literal_value(arena, lit, out)) return std::string(lit);
+  return std::string(out);
 }
 
 // The `::core::compile_error! { "..." }` invocations of the engine's answer, placed in the
@@ -444,14 +445,15 @@ static int run(int argc, char** argv) {
 
   bool rejected = false;
   for (const Item& item : find_items(lexed)) {
-    const TokenStream out = derive_error(item_tokens(lexed.tokens, item), options);
+    Arena arena;  // the item's expansion, and everything built for it
+    const TokenStream out = derive_error(item_tokens(arena, lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);
       rejected = true;
     }
     const std::string_view name = lexed.tokens.spelling(item.name);
     std::printf("// ---- expansion of `%.*s` ----\n", static_cast<int>(name.size()), name.data());
-    std::string text = output == Output::Spans ? spans_text(out, lexed, src) : to_plain_text(out);
+    std::string text = output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
     std::string formatted;
     if (output == Output::Formatted && !text.empty() && run_rustfmt(text, formatted)) {
       text = std::move(formatted);

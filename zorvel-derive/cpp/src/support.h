@@ -1,0 +1,348 @@
+// The engine's memory and containers: one arena per expansion owns every byte of it; the
+// records in it are plain (trivially copyable, nothing to destroy) and refer to each other by
+// index or by view. The containers are small on purpose: they are what every part of the
+// engine parses and instantiates, where the standard ones would bring thousands of functions.
+#ifndef ZORVEL_SUPPORT_H
+#define ZORVEL_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace zorvel {
+
+/// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
+/// entry point turns it into one compile error instead of a crash of the compiler.
+[[noreturn]] void internal_error(const char* what);
+#define ZV_ASSERT(cond) ((cond) ? static_cast<void>(0) : ::zorvel::internal_error(#cond))
+
+// Bounds checks on every element access, for the fuzzers and checked builds.
+#if defined(_GLIBCXX_ASSERTIONS) || defined(ZORVEL_CHECKED)
+#define ZV_CHECK_INDEX(cond) ZV_ASSERT(cond)
+#else
+#define ZV_CHECK_INDEX(cond) static_cast<void>(0)
+#endif
+
+/// Text that lives as long as the arena it was copied into (or a literal).
+using Str = std::string_view;
+
+/// The memory of one expansion: blocks handed out in order from a few large chunks, all freed
+/// together when the arena goes. Nothing in it has a destructor.
+class Arena {
+ public:
+  /// `first_chunk`: the size of the first chunk, later ones doubling.
+  explicit Arena(size_t first_chunk = 4096) : next_chunk_(first_chunk) {}
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  /// `bytes` of uninitialised memory, aligned for any record of the engine.
+  void* alloc(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > static_cast<size_t>(end_ - next_)) return alloc_slow(bytes);
+    void* p = next_;
+    next_ += bytes;
+    return p;
+  }
+  /// The block `p` of `old_bytes`, grown to `new_bytes`: in place when it is the last block
+  /// handed out and the chunk has room, else copied into a new block.
+  void* grow(void* p, size_t old_bytes, size_t new_bytes);
+  /// A copy of `s` in the arena.
+  Str copy(Str s);
+  /// Bytes taken from the system so far.
+  size_t reserved() const { return reserved_; }
+
+ private:
+  void* alloc_slow(size_t bytes);
+
+  struct alignas(16) Chunk {
+    Chunk* prev;
+  };
+  Chunk* chunk_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t next_chunk_;
+  size_t reserved_ = 0;
+};
+
+/// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
+/// spelling: room for its copy and, for most items, everything built from it.
+size_t first_chunk_size(uint32_t tokens, uint32_t text);
+
+/// The capacity to grow to, from `cap`, for at least `needed` elements.
+uint32_t grown_capacity(uint32_t cap, size_t needed);
+
+/// A growable array of plain records in an arena. Copies are not made by accident (a copy
+/// would share the storage): an array moves, or `clone` copies it.
+template <typename T>
+class Vec {
+ public:
+  Vec() = default;
+  Vec(const Vec&) = delete;
+  Vec& operator=(const Vec&) = delete;
+  Vec(Vec&&) = default;
+  Vec& operator=(Vec&&) = default;
+
+  uint32_t size() const { return size_; }
+  uint32_t capacity() const { return cap_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](size_t i) {
+    ZV_CHECK_INDEX(i < size_);
+    return data_[i];
+  }
+  const T& operator[](size_t i) const {
+    ZV_CHECK_INDEX(i < size_);
+    return data_[i];
+  }
+  T& back() {
+    ZV_CHECK_INDEX(size_ > 0);
+    return data_[size_ - 1];
+  }
+  const T& back() const {
+    ZV_CHECK_INDEX(size_ > 0);
+    return data_[size_ - 1];
+  }
+
+  void reserve(Arena& a, size_t n) {
+    if (n > cap_) reallocate(a, grown_capacity(cap_, n));
+  }
+  /// Appends `v`, which may be an element of this array: old storage stays valid until the
+  /// arena goes.
+  void push_back(Arena& a, const T& v) {
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
+    ++size_;
+  }
+  /// Appends `n` records from `p`, which must not point into this array.
+  void append(Arena& a, const T* p, size_t n) {
+    if (n == 0) return;
+    reserve(a, size_ + n);
+    std::memcpy(static_cast<void*>(data_ + size_), p, sizeof(T) * n);
+    size_ += static_cast<uint32_t>(n);
+  }
+  /// Appends a default record and returns it.
+  T& emplace_back(Arena& a) {
+    push_back(a, T());
+    return data_[size_ - 1];
+  }
+  void pop_back() {
+    ZV_CHECK_INDEX(size_ > 0);
+    --size_;
+  }
+  /// Inserts at index `at`, moving the later elements up by one.
+  void insert(Arena& a, uint32_t at, const T& v) {
+    ZV_CHECK_INDEX(at <= size_);
+    alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
+    std::memcpy(copy, &v, sizeof(T));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
+    std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
+    ++size_;
+  }
+  /// `n` elements: the first ones kept, default records after them.
+  void resize(Arena& a, uint32_t n) {
+    reserve(a, n);
+    while (size_ < n) emplace_back(a);
+    truncate(n);
+  }
+  /// Drops the elements from index `n` on.
+  void truncate(uint32_t n) {
+    if (n < size_) size_ = n;
+  }
+  void clear() { size_ = 0; }
+  /// Another handle on the same storage, which neither may grow afterwards.
+  Vec share() const {
+    Vec s;
+    s.data_ = data_, s.size_ = size_, s.cap_ = size_;  // so that a push copies
+    return s;
+  }
+  /// A copy with storage of its own.
+  Vec clone(Arena& a) const {
+    Vec c;
+    c.reserve(a, size_);
+    if (size_ > 0) std::memcpy(static_cast<void*>(c.data_), data_, sizeof(T) * size_);
+    c.size_ = size_;
+    return c;
+  }
+
+ private:
+  void reallocate(Arena& a, uint32_t cap) {
+    // Checked here, where `T` is complete: a record may hold an array of its own kind.
+    static_assert(__is_trivially_copyable(T), "arrays hold plain records");
+    data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, sizeof(T) * cap));
+    cap_ = cap;
+  }
+
+  T* data_ = nullptr;
+  uint32_t size_ = 0, cap_ = 0;
+};
+
+/// Text being built in an arena.
+class Text {
+ public:
+  uint32_t size() const { return chars_.size(); }
+  uint32_t capacity() const { return chars_.capacity(); }
+  bool empty() const { return chars_.empty(); }
+  const char* data() const { return chars_.empty() ? "" : chars_.data(); }
+  char operator[](size_t i) const { return chars_[i]; }
+  char back() const { return chars_.back(); }
+  Str view() const { return Str(data(), size()); }
+  operator Str() const { return view(); }
+
+  void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
+  void append(Arena& a, Str s);
+  void push_back(Arena& a, char c) { chars_.push_back(a, c); }
+  void truncate(uint32_t n) { chars_.truncate(n); }
+  void clear() { chars_.clear(); }
+  /// Another handle on the same text, which neither may grow afterwards.
+  Text share() const {
+    Text t;
+    t.chars_ = chars_.share();
+    return t;
+  }
+
+ private:
+  Vec<char> chars_;
+};
+
+/// Text being built, with the arena it grows in.
+class StrBuf {
+ public:
+  explicit StrBuf(Arena& arena) : arena_(&arena) {}
+  uint32_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  char operator[](size_t i) const { return text_[i]; }
+  char back() const { return text_.back(); }
+  Str view() const { return text_.view(); }
+  operator Str() const { return text_.view(); }
+
+  void reserve(size_t n) { text_.reserve(*arena_, n); }
+  StrBuf& operator+=(Str s) {
+    text_.append(*arena_, s);
+    return *this;
+  }
+  StrBuf& operator+=(char c) {
+    text_.push_back(*arena_, c);
+    return *this;
+  }
+  void append(const char* p, size_t n) { text_.append(*arena_, Str(p, n)); }
+  void clear() { text_.clear(); }
+
+ private:
+  Arena* arena_;
+  Text text_;
+};
+
+/// `a` followed by `b`, in the arena.
+Str concat(Arena& arena, Str a, Str b);
+/// The decimal digits of `n`, in the arena.
+Str decimal(Arena& arena, uint64_t n);
+/// The value of a run of decimal digits if it fits 32 bits.
+bool parse_u32(Str digits, uint32_t& value);
+
+/// A value or nothing; the value is default-constructed while absent.
+template <typename T>
+class Opt {
+ public:
+  Opt() = default;
+  Opt(T v) : value_(std::move(v)), has_(true) {}
+  explicit operator bool() const { return has_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  T value_or(T fallback) const { return has_ ? value_ : fallback; }
+
+ private:
+  T value_{};
+  bool has_ = false;
+};
+
+/// An open-addressing index from text to a number. The keys are views: their text must live
+/// as long as the index (in the arena, or in the input).
+class StrIndex {
+ public:
+  explicit StrIndex(Arena& arena) : arena_(&arena) {}
+  /// The number stored for `key`, or NOT_FOUND.
+  uint32_t find(Str key) const;
+  /// Stores `value` for `key` unless it has one; answers whether it was added.
+  bool insert(Str key, uint32_t value);
+  uint32_t size() const { return keys_.size(); }
+
+  static constexpr uint32_t NOT_FOUND = UINT32_MAX;
+
+ private:
+  uint32_t slot_of(Str key) const;
+  void rehash(uint32_t capacity);
+
+  Arena* arena_;
+  Vec<Str> keys_;
+  Vec<uint32_t> values_;
+  Vec<uint32_t> slots_;  // key index + 1; 0 is empty
+};
+
+/// Sorts `[first, last)` by `less` (a heap sort: no extra memory, no recursion).
+template <typename T, typename Less>
+void sort(T* first, T* last, Less less) {
+  const size_t n = static_cast<size_t>(last - first);
+  auto sift = [&](size_t root, size_t end) {
+    for (;;) {
+      size_t child = 2 * root + 1;
+      if (child >= end) return;
+      if (child + 1 < end && less(first[child], first[child + 1])) ++child;
+      if (!less(first[root], first[child])) return;
+      std::swap(first[root], first[child]);
+      root = child;
+    }
+  };
+  for (size_t i = n / 2; i-- > 0;) sift(i, n);
+  for (size_t end = n; end > 1; --end) {
+    std::swap(first[0], first[end - 1]);
+    sift(0, end - 1);
+  }
+}
+template <typename T>
+void sort(Vec<T>& v) {
+  sort(v.begin(), v.end(), [](const T& a, const T& b) { return a < b; });
+}
+
+/// Drops repeats from a sorted array.
+template <typename T>
+void dedup(Vec<T>& v) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < v.size(); ++i) {
+    if (kept > 0 && v[kept - 1] == v[i]) continue;
+    if (kept != i) v[kept] = v[i];
+    ++kept;
+  }
+  v.truncate(kept);
+}
+
+/// The index of the first element of sorted `v` that is not below `key`.
+template <typename T, typename K>
+uint32_t lower_bound(const Vec<T>& v, const K& key) {
+  uint32_t first = 0, n = v.size();
+  while (n > 0) {
+    uint32_t half = n / 2;
+    if (v[first + half] < key) {
+      first += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
+  }
+  return first;
+}
+
+}  // namespace zorvel
+
+#endif
