@@ -90,19 +90,18 @@ constexpr uint32_t SHARED = UINT32_MAX - 1;  // a span that several input trees 
 
 // Which output trees are copies of input trees: for each output token, the index of the
 // input token it repeats, or NONE.
-// `n` copies of `value`.
+// `n` copies of `value`, in the arena.
 template <typename T>
-static Vec<T> filled(Arena& a, uint32_t n, T value) {
-  Vec<T> v;
-  v.reserve(a, n);
-  for (uint32_t i = 0; i < n; ++i) v.push_back(a, value);
-  return v;
+static T* filled(Arena& a, uint32_t n, T value) {
+  T* p = static_cast<T*>(a.alloc(sizeof(T) * (size_t{n} + 1)));
+  for (uint32_t i = 0; i < n; ++i) p[i] = value;
+  return p;
 }
 
 struct Copies {
-  Vec<uint32_t> of;
+  uint32_t* of;
   // Consecutive flagless copies ending at a token, of consecutive input tokens.
-  Vec<uint32_t> run;
+  uint32_t* run;
 
   bool leaf(uint32_t i) const { return of[i] != NONE; }
   bool group(uint32_t open, uint32_t close) const { return run[close] >= close - open + 1; }
@@ -119,7 +118,7 @@ static Copies find_copies(const TokenStream& item, const TokenStream& out) {
   uint32_t max_span = 0;
   for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
   if (item.empty() || max_span > 4 * item.size() + 64) return c;
-  Vec<uint32_t> at = filled(a, max_span + 1, NONE);
+  uint32_t* at = filled(a, max_span + 1, NONE);
   for (uint32_t j = 0; j < item.size(); ++j) {
     const Token& t = item.tokens[j];
     if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
@@ -150,10 +149,10 @@ static Copies find_copies(const TokenStream& item, const TokenStream& out) {
 }
 
 // Whether each output tree can be written as text (for a group: it and everything in it).
-static Vec<uint8_t> find_text(const TokenStream& out) {
+static const uint8_t* find_text(const TokenStream& out) {
   Arena& a = out.mem();
   const uint32_t n = out.size();
-  Vec<uint8_t> ok = filled(a, n, uint8_t{0});
+  uint8_t* ok = filled(a, n, uint8_t{0});
   Vec<uint8_t> inside;  // for each group entered (from its end): all its trees so far
   for (uint32_t i = n; i-- > 0;) {
     const Token& t = out.tokens[i];
@@ -200,9 +199,10 @@ class Planner {
  public:
   Planner(const TokenStream& out, TokenStream& plan) : out_(out), plan_(plan), a_(plan.mem()) {
     // Every token is written once, as a record or into a run, with at most a space more than
-    // its spelling (a delimiter for a group), and a run adds its two parentheses.
-    runs_.reserve(a_, out.text.size() + 4 * static_cast<size_t>(out.size()) + 1);
-    spellings_.reserve(a_, out.text.size());
+    // its spelling (a delimiter for a group), and a run adds its two parentheses: the two
+    // buffers never outgrow these sizes.
+    runs_ = static_cast<char*>(a_.alloc(out.text.size() + 4 * size_t{out.size()} + 1));
+    spellings_ = static_cast<char*>(a_.alloc(out.text.size() + 1));
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token head;
     head.kind = TEXT_RUN;
@@ -211,7 +211,7 @@ class Planner {
 
   // The text of the runs first, then the spellings of the records.
   void finish() {
-    const uint32_t shift = runs_.size();
+    const uint32_t shift = runs_size_;
     for (Token& t : plan_.tokens) {
       if (t.kind == TokenKind::Ident || t.kind == TokenKind::Punct ||
           t.kind == TokenKind::Literal) {
@@ -219,9 +219,9 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
-    plan_.text.reserve(a_, shift + spellings_.size());
-    plan_.text.append(a_, Str(runs_.data(), shift));
-    plan_.text.append(a_, Str(spellings_.data(), spellings_.size()));
+    plan_.text.reserve(a_, shift + spellings_size_);
+    plan_.text.append(a_, Str(runs_, shift));
+    plan_.text.append(a_, Str(spellings_, spellings_size_));
   }
 
   void input_tree(const Token& t) {
@@ -232,31 +232,33 @@ class Planner {
     plan_.tokens.push_back(a_, tree);
   }
 
-  // Adds the tree at `i` to the current run, starting one if needed.
-  void text(uint32_t i) {
+  // Adds the trees `[i, end)` to the current run, starting one if needed.
+  void text(uint32_t i, uint32_t end) {
+    char* p = runs_ + runs_size_;
     if (run_ == NONE) {
       Token r;
       r.kind = TEXT_RUN;
-      r.text = runs_.size();
+      r.text = runs_size_;
       run_ = plan_.size();
       run_begin_ = i;
       joint_ = true;  // no space after the opening parenthesis
       plan_.tokens.push_back(a_, r);
-      runs_.push_back(a_, '(');
+      *p++ = '(';
     }
-    const uint32_t end = out_.tree_end(i);
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = out_.tokens[k];
-      if (!joint_) runs_.push_back(a_, ' ');
+      if (!joint_) *p++ = ' ';
       if (t.kind == TokenKind::Open) {
-        runs_.push_back(a_, open_char(t.delim));
+        *p++ = "([{"[static_cast<uint8_t>(t.delim)];
       } else if (t.kind == TokenKind::Close) {
-        runs_.push_back(a_, close_char(t.delim));
+        *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
       } else {
-        runs_.append(a_, out_.text.data() + t.text, t.len);
+        const char* s = out_.text.data() + t.text;
+        for (uint32_t c = 0; c < t.len; ++c) *p++ = s[c];
       }
       joint_ = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
     }
+    runs_size_ = static_cast<uint32_t>(p - runs_);
     run_end_ = end;
   }
 
@@ -266,11 +268,11 @@ class Planner {
     const uint32_t run = run_;
     run_ = NONE;
     if (run_end_ - run_begin_ >= MIN_RUN) {
-      runs_.push_back(a_, ')');
-      plan_.tokens[run].len = runs_.size() - plan_.tokens[run].text;
+      runs_[runs_size_++] = ')';
+      plan_.tokens[run].len = runs_size_ - plan_.tokens[run].text;
       return true;
     }
-    runs_.truncate(plan_.tokens[run].text);
+    runs_size_ = plan_.tokens[run].text;
     plan_.tokens.pop_back();
     for (uint32_t k = run_begin_; k < run_end_; ++k) {
       if (!record(k)) return false;
@@ -298,9 +300,9 @@ class Planner {
     const Str s = out_.spelling(t);
     if (t.kind == TokenKind::Ident && !possible_ident(s)) return false;
     if (t.kind == TokenKind::Punct && !punct_char(s[0])) return false;
-    r.text = spellings_.size();
+    r.text = spellings_size_;
     r.len = t.len;
-    spellings_.append(a_, s.data(), s.size());
+    for (char c : s) spellings_[spellings_size_++] = c;
     plan_.tokens.push_back(a_, r);
     return true;
   }
@@ -309,8 +311,10 @@ class Planner {
   const TokenStream& out_;
   TokenStream& plan_;
   Arena& a_;
-  Vec<char> runs_;                        // the runs, each in parentheses
-  Vec<char> spellings_;                   // of the token records
+  char* runs_;              // the runs, each in parentheses
+  uint32_t runs_size_ = 0;  // bytes of it written
+  char* spellings_;         // of the token records
+  uint32_t spellings_size_ = 0;
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
@@ -325,15 +329,20 @@ bool plain_literal(std::string_view text) { return planning::plain_literal(text)
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan) {
   plan = TokenStream(out.mem());
   const planning::Copies copies = planning::find_copies(item, out);
-  const Vec<uint8_t> text_ok = planning::find_text(out);
+  const uint8_t* const text_ok = planning::find_text(out);
   planning::Planner planner(out, plan);
   const uint32_t n = out.size();
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
     if (t.flags & ~LOCATED) return false;
     if (t.kind != TokenKind::Close && text_ok[i]) {
-      planner.text(i);
-      i = out.tree_end(i) - 1;
+      // This tree and the ones after it in its group that are text too.
+      uint32_t end = out.tree_end(i);
+      while (end < n && out.tokens[end].kind != TokenKind::Close && text_ok[end]) {
+        end = out.tree_end(end);
+      }
+      planner.text(i, end);
+      i = end - 1;
       continue;
     }
     if (!planner.end_run()) return false;
