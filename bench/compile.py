@@ -452,7 +452,9 @@ def instructions(crate):
 
 CALLGRIND_PHASES = [
     # (label, function names whose inclusive cost it is; the largest is taken)
-    ("the derive's macro function", ["zorvel_derive::derive_error"]),
+    # The SYN form's macro is named after its suite (bench_syn_floor_n100).
+    ("the derive's macro function", ["zorvel_derive::derive_error",
+                                     "bench_syn_floor_n100::derive_error"]),
     ("  walking the input tokens (flatten)", ["zorvel_derive::convert::flatten"]),
     ("  the C++ engine (zorvel_expand)", ["zorvel_expand"]),
     ("    of which the expansion", ["zorvel::derive_error("]),
@@ -503,11 +505,11 @@ def callgrind_phases(crate):
 
 def profile(crates, forms):
     """Where the derive's instructions go at N = 100: HAND and NOOP as totals, DERIVE (and
-    BASE) split by phase."""
+    BASE) split by phase, SYN beside them (its macro function is all of its phases)."""
     totals, split = {}, {}
     for form in forms:
         totals[form], split[form] = callgrind_phases(crates[form])
-    derives = [f for f in ("base", "derive") if f in forms]
+    derives = [f for f in ("base", "derive", "syn") if f in forms]
     print("\nper-phase profile (callgrind, instructions in millions)")
     print(f"  {'':50}" + "".join(f"{f.upper():>10}" for f in derives))
     def line(label, values):
@@ -667,7 +669,7 @@ def main():
     extra = ["base"] if baseline else []
 
     if args.profile:
-        forms = ["derive", "hand", "noop"] + extra
+        forms = ["derive", "hand", "noop", "syn"] + extra
         crates = make_suite("n100", Gen(100).mix(100), baseline)
         for form in forms:
             cargo(crates[form], ["check", "-q", f"-j{args.jobs}"])
