@@ -220,7 +220,11 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 continue;
             }
             ffi::TREE => {
-                let mut tree = trees[record.span as usize - 1].clone();
+                let mut tree = (record.span as usize)
+                    .checked_sub(1)
+                    .and_then(|i| trees.get(i))
+                    .ok_or_else(|| "the engine's plan names a tree the input lacks".to_string())?
+                    .clone();
                 if record.reserved & ffi::LOCATED != 0 {
                     tree.set_span(span_of(record, trees));
                 }
