@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "expand.h"
-#include "lexer.h"
-#include "token.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 namespace fuzz {
