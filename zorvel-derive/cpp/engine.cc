@@ -3,6 +3,7 @@
 // Every engine source but the lexer (the derive is handed tokens, never text) is listed here,
 // folder by folder; a source added to the engine is added to this list.
 #include "src/abi/abi.cc"
+#include "src/abi/answer.cc"
 #include "src/base/support.cc"
 #include "src/base/unicode.cc"
 #include "src/gen/expand.cc"

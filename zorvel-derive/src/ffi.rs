@@ -4,13 +4,16 @@ use std::ffi::c_void;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 2;
+pub const ABI_VERSION: u32 = 3;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
 pub const LITERAL: u8 = 2;
 pub const OPEN: u8 = 3;
 pub const CLOSE: u8 = 4;
+/// Records of a plan: Rust source text of call-site token trees, and an input tree to clone.
+pub const TEXT: u8 = 5;
+pub const TREE: u8 = 6;
 
 pub const PAREN: u8 = 0;
 pub const BRACKET: u8 = 1;
@@ -27,6 +30,8 @@ pub const LOCATED: u8 = 1;
 /// Option of `expand`: the compiler offers the provide API, so errors with a backtrace get a
 /// `provide` method.
 pub const OPTION_PROVIDE: u32 = 1;
+/// Option of `zorvel_expand`, always set here: answer with a plan.
+const OPTION_PLAN: u32 = 2;
 
 const OK: i32 = 0;
 const BAD_INPUT: i32 = 1;
@@ -107,7 +112,7 @@ impl Drop for Output {
 }
 
 /// Runs the engine on one derive input whose span indices are below `span_count`, with the
-/// `OPTION_*` bits in `options`.
+/// `OPTION_*` bits in `options`, and returns its answer as a plan.
 pub fn expand(
     tokens: &[ZorvelToken],
     text: &str,
@@ -139,7 +144,15 @@ pub fn expand(
     // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
     // only; `output` and `owner` are valid places for the engine to write. The engine is
     // `noexcept` and catches everything, so nothing unwinds into Rust.
-    let status = unsafe { zorvel_expand(&input, span_count, options, &mut output, &mut owner) };
+    let status = unsafe {
+        zorvel_expand(
+            &input,
+            span_count,
+            options | OPTION_PLAN,
+            &mut output,
+            &mut owner,
+        )
+    };
     match status {
         OK => {}
         BAD_INPUT => return Err("the engine rejected the tokens it was given".into()),

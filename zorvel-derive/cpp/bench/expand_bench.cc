@@ -285,8 +285,9 @@ void run_expand(benchmark::State& state, const std::string& src, Outcome expecte
 }
 
 // What the macro crate calls: the input is checked and copied in, the answer checked and
-// handed out, and freed by the caller.
+// handed out as a plan, and freed by the caller.
 void run_abi(benchmark::State& state, const std::string& src) {
+  constexpr uint32_t OPTIONS = ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN;
   const Lexed lexed = lex_or_die(src);
   const TokenStream& item = lexed.tokens;
   const ZorvelTokens in{reinterpret_cast<const ZorvelToken*>(item.tokens.data()), item.size(),
@@ -295,13 +296,14 @@ void run_abi(benchmark::State& state, const std::string& src) {
   ZorvelTokens out{};
   void* owner = nullptr;
   HeapUse heap = measure_heap([&] {
-    if (zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner) != ZORVEL_OK) std::abort();
+    const int32_t rc = zorvel_expand(&in, span_count, OPTIONS, &out, &owner);
+    if (rc != ZORVEL_OK) std::abort();
   });
   const uint32_t out_tokens = out.token_count;
   heap.answer = 20ull * out.token_count + out.text_len;  // at least what the answer holds
   zorvel_free(owner);
   for (auto _ : state) {
-    if (zorvel_expand(&in, span_count, ZORVEL_OPTION_PROVIDE, &out, &owner) != ZORVEL_OK) {
+    if (zorvel_expand(&in, span_count, OPTIONS, &out, &owner) != ZORVEL_OK) {
       state.SkipWithError("zorvel_expand failed");
       break;
     }

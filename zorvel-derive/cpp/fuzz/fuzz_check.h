@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "abi/answer.h"
+#include "base/unicode.h"
 #include "gen/expand.h"
 #include "tokens/lexer.h"
 #include "tokens/token.h"
@@ -95,6 +99,122 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
   return true;
 }
 
+/// The tokens a plan stands for, built as the macro crate builds them: the runs lexed (their
+/// tokens at the call site), trees of the input copied by span (a leaf with the record's
+/// flags), the other records as they are. False, with the reason in `why`, for a plan the
+/// macro crate could not read.
+inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenStream& out,
+                        std::string& why) {
+  Arena& a = plan.mem();
+  out = TokenStream(a);
+  auto bad = [&why](const std::string& reason) {
+    why = reason;
+    return false;
+  };
+  if (plan.empty() || plan.tokens[0].kind != TEXT_RUN) return bad("no text record first");
+  const Lexed runs = lex(plan.spelling(0));
+  if (!runs.ok) return bad("the runs do not lex: " + runs.error);
+  const TokenStream* const run_tokens = &runs.tokens;
+  uint32_t next_run = 0;
+  std::vector<uint32_t> open;
+  auto push = [&](Token t, std::string_view s) {
+    t.text = out.text.size();
+    t.len = static_cast<uint32_t>(s.size());
+    out.text.append(a, s);
+    if (t.kind == TokenKind::Open) open.push_back(out.size());
+    if (t.kind == TokenKind::Close) {
+      if (open.empty()) return false;
+      t.partner = open.back();
+      open.pop_back();
+      out.tokens[t.partner].partner = out.size();
+    }
+    out.tokens.push_back(a, t);
+    return true;
+  };
+  for (uint32_t r = 1; r < plan.size(); ++r) {
+    const Token& rec = plan.tokens[r];
+    uint32_t from = 0, to = 0;
+    const TokenStream* source = nullptr;
+    if (rec.kind == TEXT_RUN) {
+      if (next_run >= runs.tokens.size() || runs.tokens.tokens[next_run].kind != TokenKind::Open ||
+          runs.tokens.tokens[next_run].delim != Delim::Paren) {
+        return bad("a run the text does not hold");
+      }
+      from = next_run + 1;
+      to = runs.tokens.tokens[next_run].partner;
+      next_run = to + 1;
+      source = &runs.tokens;
+    } else if (rec.kind == INPUT_TREE) {
+      uint32_t found = NONE;
+      for (uint32_t j = 0; j < item.size(); ++j) {
+        if (item.tokens[j].kind == TokenKind::Close || item.tokens[j].span != rec.span) continue;
+        if (found != NONE) return bad("a tree named by a span several carry");
+        found = j;
+      }
+      if (found == NONE) return bad("a tree named by a span no tree carries");
+      from = found;
+      to = item.tree_end(found);
+      source = &item;
+    } else {
+      if (!push(rec, plan.spelling(rec))) return bad("a group closed twice");
+      continue;
+    }
+    for (uint32_t k = from; k < to; ++k) {
+      Token t = source->tokens[k];
+      if (source == run_tokens) t.span = CALL_SITE;
+      if (rec.kind == INPUT_TREE && to - from == 1) t.flags = rec.flags;
+      if (!push(t, source->spelling(t))) return bad("a group closed twice");
+    }
+  }
+  if (!open.empty()) return bad("a group left open");
+  if (next_run != runs.tokens.size()) return bad("runs no record stands for");
+  return true;
+}
+
+/// The same tokens as the macro crate sees them: kinds, delimiters, spellings, spans (a
+/// group's at its start), flags, and the spacing of punctuation.
+inline bool same_answer(const TokenStream& a, const TokenStream& b) {
+  if (a.size() != b.size()) return false;
+  for (uint32_t i = 0; i < a.size(); ++i) {
+    const Token& x = a.tokens[i];
+    const Token& y = b.tokens[i];
+    if (x.kind != y.kind || x.partner != y.partner || x.flags != y.flags ||
+        a.spelling(x) != b.spelling(y)) {
+      return false;
+    }
+    if (x.kind == TokenKind::Punct && x.spacing != y.spacing) return false;
+    if ((x.kind == TokenKind::Open || x.kind == TokenKind::Close) && x.delim != y.delim) {
+      return false;
+    }
+    if (x.kind != TokenKind::Close && x.span != y.span) return false;
+  }
+  return true;
+}
+
+/// The plan of an answer stands for that answer. An answer to an input the macro crate could
+/// pass always has one. The compiler's text is UTF-8, and the macro crate refuses an answer
+/// that is not before it reads the plan.
+inline void check_plan(const TokenStream& item, const TokenStream& out) {
+  for (size_t i = 0; i < out.text.size();) {
+    uint32_t cp = 0;
+    const size_t n = decode_utf8(out.text, i, cp);
+    if (n == 0) return;
+    i += n;
+  }
+  TokenStream plan;
+  if (!plan_answer(item, out, plan)) {
+    if (bridge_refuses(item) < 0) fail("no plan for the answer", to_plain_text(out));
+    return;
+  }
+  TokenStream back;
+  std::string why;
+  if (!replay_plan(item, plan, back, why)) fail("the plan cannot be read", why);
+  if (!same_answer(back, out)) {
+    fail("the plan stands for other tokens", "answer: " + std::string(to_plain_text(out)) +
+                                                 "\nplan:   " + std::string(to_plain_text(back)));
+  }
+}
+
 /// The answer read back as source text gives the same tokens. Holds whenever the input's own
 /// spellings came from the lexer, so it catches generated identifiers and literals (the
 /// rewritten format string above all) that no compiler would accept. Spacing is left out:
@@ -127,6 +247,7 @@ inline TokenStream expand_checked(const TokenStream& item, size_t span_count) {
   TokenStream out = derive_error(item);
   check_stream(out, span_count);
   check_bridge_rules(item, out);
+  check_plan(item, out);
   if (out.empty()) fail("the derive answered nothing");
   if (!same_tokens(out, derive_error(item))) fail("a second expansion answered differently");
   return out;

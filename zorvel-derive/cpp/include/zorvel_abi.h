@@ -11,7 +11,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 2u
+#define ZORVEL_ABI_VERSION 3u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -19,6 +19,14 @@ extern "C" {
 #define ZORVEL_LITERAL 2u
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
+/* Records of a plan (ZORVEL_OPTION_PLAN) only. A plan starts with one TEXT record whose
+ * `text`/`len` hold the Rust source text of all its runs, each in parentheses: whole token
+ * trees at the call site, which the caller parses once. Every later TEXT record stands for
+ * the next of those runs, in order (its `text`/`len` locate it in that text). TREE: the token
+ * tree of the input that alone carries span index `span`, which the caller clones; with
+ * LOCATED, the clone of that leaf is then located there. */
+#define ZORVEL_TEXT 5u
+#define ZORVEL_TREE 6u
 
 /* Group delimiters. */
 #define ZORVEL_PAREN 0u
@@ -41,6 +49,10 @@ extern "C" {
  * `error_generic_member_access`, so an error with a backtrace gets a `provide` method; without
  * it the backtrace is still captured by `From`, and handed out by nothing. */
 #define ZORVEL_OPTION_PROVIDE 1u
+/* PLAN: the answer is a plan rather than plain tokens: TEXT and TREE records stand for the
+ * trees they describe, and the other records are tokens as in a plain answer (an Open and its
+ * Close naming each other in the plan). */
+#define ZORVEL_OPTION_PLAN 2u
 
 /* Results of zorvel_expand. */
 #define ZORVEL_OK 0

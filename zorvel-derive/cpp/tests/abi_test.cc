@@ -141,7 +141,7 @@ TEST(Abi, RefusesMalformedInput) {
       {"punctuation of two bytes", [](Input& in) { in.tokens[0].len = 2; }},
       {"empty identifier", [](Input& in) { in.tokens[first(in, ZORVEL_IDENT)].len = 0; }},
       {"no span table at all", [](Input& in) { in.span_count = 0; }},
-      {"unknown option", [](Input& in) { in.options = ZORVEL_OPTION_PROVIDE << 1; }},
+      {"unknown option", [](Input& in) { in.options = 1u << 31; }},
       {"close without open", [](Input& in) { in.tokens[0].kind = ZORVEL_CLOSE; }},
       {"open without close",
        [](Input& in) { in.tokens[last(in, ZORVEL_CLOSE)].kind = ZORVEL_IDENT; }},

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "abi/answer.h"
 #include "gen/expand.h"
 #include "tokens/token.h"
 
@@ -21,6 +22,9 @@ static_assert(offsetof(Token, partner) == offsetof(ZorvelToken, partner), "partn
 static_assert(static_cast<uint8_t>(TokenKind::Close) == ZORVEL_CLOSE, "kinds agree");
 static_assert(static_cast<uint8_t>(Delim::None) == ZORVEL_NONE, "delimiters agree");
 static_assert(static_cast<uint8_t>(Spacing::Joint) == ZORVEL_JOINT, "spacings agree");
+static_assert(static_cast<uint8_t>(TEXT_RUN) == ZORVEL_TEXT, "plan records agree");
+static_assert(static_cast<uint8_t>(INPUT_TREE) == ZORVEL_TREE, "plan records agree");
+static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 
 // The caller's records before anything trusts them: known kinds, delimiters and spacings,
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
@@ -98,7 +102,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
         new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
     zorvel::Arena& arena = *guard.arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
-    if ((options & ~ZORVEL_OPTION_PROVIDE) != 0) return ZORVEL_BAD_INPUT;
+    if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
@@ -118,8 +122,13 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     }
     if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
 
-    const zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
+    zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
     if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
+    if (options & ZORVEL_OPTION_PLAN) {
+      zorvel::TokenStream plan(arena);
+      if (!zorvel::plan_answer(item, answer, plan)) return ZORVEL_INTERNAL_ERROR;
+      answer = std::move(plan);
+    }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();
     output->text = answer.text.data();

@@ -1,0 +1,197 @@
+// The plan of an answer: read back as the macro crate reads it, it is the answer, token for
+// token, spans and spacing included.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../fuzz/fuzz_check.h"
+#include "abi/answer.h"
+#include "gen/expand.h"
+#include "tokens/quote.h"
+#include "test_util.h"
+#include "zorvel_abi.h"
+
+namespace zorvel {
+namespace {
+
+struct Plan {
+  TokenStream plan;
+  size_t runs = 0, trees = 0, records = 0;
+};
+
+// Plans `out`, reads the plan back and compares it with `out`.
+Plan plan_and_replay(const TokenStream& item, const TokenStream& out) {
+  Plan p;
+  EXPECT_TRUE(plan_answer(item, out, p.plan)) << std::string(to_plain_text(out));
+  TokenStream back;
+  std::string why;
+  EXPECT_TRUE(fuzz::replay_plan(item, p.plan, back, why)) << why;
+  EXPECT_TRUE(fuzz::same_answer(back, out)) << "answer: " << std::string(to_plain_text(out))
+                                            << "\nplan:   " << std::string(to_plain_text(back));
+  for (uint32_t i = 1; i < p.plan.size(); ++i) {
+    const TokenKind k = p.plan.tokens[i].kind;
+    ++(k == TEXT_RUN ? p.runs : k == INPUT_TREE ? p.trees : p.records);
+  }
+  return p;
+}
+
+TEST(Plan, StandsForTheEnginesAnswers) {
+  struct Item {
+    const char* src;
+    bool implemented;
+  };
+  const Item items[] = {
+      {"#[error(\"cannot {op} {path:?}: {source}\")] pub struct Failed { op: &'static str, "
+       "path: std::path::PathBuf, #[source] source: std::io::Error }",
+       true},
+      {"pub enum E<'a, T: Clone> where T: std::fmt::Debug { #[error(\"{0:?} at {1}\")] "
+       "A(T, &'a str), #[error(transparent)] B(#[from] std::io::Error), "
+       "#[error(\"{} after {}\", .r#type, .tries)] C { r#type: String, tries: u32 } }",
+       true},
+      {"#[error(\"x\")] struct Bad(#[from] #[source] std::fmt::Error, u8);", false},
+      {"union U { a: u8 }", false},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.src);
+    const Lexed lexed = lex_ok(item.src);
+    const TokenStream direct = derive_error(lexed.tokens);
+    const Plan p = plan_and_replay(lexed.tokens, direct);
+    if (item.implemented) {
+      // Call-site code crosses as text, the user's tokens as references to them.
+      EXPECT_GT(p.runs, 0u);
+      EXPECT_GT(p.trees, 0u);
+    }
+
+    // Through the C ABI, as the macro crate asks for it.
+    const ZorvelTokens in{reinterpret_cast<const ZorvelToken*>(lexed.tokens.tokens.data()),
+                          lexed.tokens.size(), lexed.tokens.text.data(),
+                          static_cast<uint32_t>(lexed.tokens.text.size())};
+    ZorvelTokens answer{};
+    void* owner = nullptr;
+    ASSERT_EQ(ZORVEL_OK, zorvel_expand(&in, static_cast<uint32_t>(lexed.spans.size()),
+                                       ZORVEL_OPTION_PLAN, &answer, &owner));
+    EXPECT_EQ(p.plan.text.view(), std::string_view(answer.text, answer.text_len));
+    EXPECT_EQ(p.plan.size(), answer.token_count);
+    zorvel_free(owner);
+  }
+}
+
+// `src` lexed, every token at the call site, then changed by `edit`.
+TokenStream call_site(std::string_view src, const std::function<void(TokenStream&)>& edit) {
+  TokenStream ts = lex_ok(src).tokens.clone();
+  for (Token& t : ts.tokens) t.span = CALL_SITE;
+  if (edit) edit(ts);
+  return ts;
+}
+
+void respell(TokenStream& ts, uint32_t i, std::string_view s) {
+  ts.tokens[i].text = static_cast<uint32_t>(ts.text.size());
+  ts.tokens[i].len = static_cast<uint32_t>(s.size());
+  ts.text.append(ts.mem(), s);
+}
+
+void joint(TokenStream& ts, uint32_t i) { ts.tokens[i].spacing = Spacing::Joint; }
+
+TEST(Plan, TextSaysWhatTheTokensAre) {
+  // Answers at the call site that text cannot always say: each must come back as it was,
+  // through text where the tokenizer reads the same tokens and as records elsewhere. Runs
+  // shorter than six tokens cross as records, so the cases are longer than that.
+  struct Case {
+    const char* what;
+    const char* src;
+    std::function<void(TokenStream&)> edit;
+  };
+  const Case cases[] = {
+      {"paths, arrows, ranges", "a :: b => c ..= d -> e", nullptr},
+      {"lifetimes", "impl < 'a , 'static > & 'a str", nullptr},
+      {"joint slashes are no line comment", "a b c d / / e f g",
+       [](TokenStream& t) { joint(t, 4); }},
+      {"joint slashes are no block comment", "a b c d / * e f g * / h",
+       [](TokenStream& t) { joint(t, 4); }},
+      {"joint before a lifetime", "a b c d & 'a x", [](TokenStream& t) { joint(t, 4); }},
+      {"joint before a word or a group", "a + b - ( c ) ! { }",
+       [](TokenStream& t) {
+         joint(t, 1);
+         joint(t, 3);
+         joint(t, 7);
+       }},
+      {"joint at the end of a group", "( a + ) [ = ]",
+       [](TokenStream& t) {
+         joint(t, 2);
+         joint(t, 5);
+       }},
+      {"shebang and front matter", "# ! [ x ] - - - y",
+       [](TokenStream& t) {
+         joint(t, 0);
+         joint(t, 5);
+         joint(t, 6);
+       }},
+      {"a lone quote", "a b c d x e",
+       [](TokenStream& t) {
+         t.tokens[4].kind = TokenKind::Punct;
+         respell(t, 4, "'");
+       }},
+      {"raw, keyword and other identifiers", "r#type self _ x größe a b c", nullptr},
+      {"$crate", "x :: y a b c", [](TokenStream& t) { respell(t, 0, "$crate"); }},
+      {"literals", "1 0x1f 2u8 \"a\\\"b\" 'c' b\"d\" r#\"e\"# 1.5 \"s\"x", nullptr},
+      {"spellings that are several tokens", "a b c d e f g",
+       [](TokenStream& t) {
+         t.tokens[0].kind = t.tokens[1].kind = TokenKind::Literal;
+         respell(t, 0, "\"a\" \"b\"");
+         respell(t, 1, "-1");
+       }},
+      {"invisible group", "a ( b c d e f g ) h",
+       [](TokenStream& t) { t.tokens[1].delim = t.tokens[8].delim = Delim::None; }},
+      {"located", "self . x a b c d", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},
+  };
+  const TokenStream no_input(test_arena());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plan_and_replay(no_input, call_site(c.src, c.edit));
+  }
+}
+
+TEST(Plan, CopiesOfTheInputAreReferences) {
+  const Lexed input = lex_ok("struct S < T > ( Vec < T > , [ u8 ; 4 ] ) ;");
+  const TokenStream& item = input.tokens;
+  // `( Vec<T>, [u8; 4] )` unchanged: one reference. `S` located: a reference, located.
+  TokenBuilder b(item.mem());
+  b.source("impl");
+  b.copy(item, {1, 2});
+  b.copy(item, {5, 17});
+  TokenStream out = b.finish();
+  out.tokens[1].flags = LOCATED;
+  Plan p = plan_and_replay(item, out);
+  EXPECT_EQ(2u, p.trees);
+
+  // The same group with one token changed is rebuilt around references to the rest.
+  respell(out, 5, "U");
+  p = plan_and_replay(item, out);
+  EXPECT_EQ(6u, p.trees);  // `S`, `Vec`, `<`, `>`, `,` and `[u8; 4]`
+
+  // A span two trees of the input carry names neither: `S` is rebuilt.
+  TokenStream twice = item.clone();
+  twice.tokens[3].span = twice.tokens[1].span;
+  p = plan_and_replay(twice, out);
+  EXPECT_EQ(5u, p.trees);
+}
+
+TEST(Plan, RefusesWhatNoCompilerTokenIs) {
+  const TokenStream no_input(test_arena());
+  const std::function<void(TokenStream&)> edits[] = {
+      [](TokenStream& t) { respell(t, 0, "a b"); },
+      [](TokenStream& t) { respell(t, 0, "r#self"); },
+      [](TokenStream& t) { respell(t, 0, "9x"); },
+      [](TokenStream& t) { respell(t, 1, "a"); },
+      [](TokenStream& t) { t.tokens[0].flags = 2; },
+  };
+  for (const auto& edit : edits) {
+    TokenStream plan;
+    EXPECT_FALSE(plan_answer(no_input, call_site("x + y", edit), plan));
+  }
+}
+
+}  // namespace
+}  // namespace zorvel
