@@ -1,4 +1,4 @@
-// Compiles the C++ engine (`cpp/engine.cc`, which includes `cpp/src/*.cc`) into a static library
+// Compiles the C++ engine (`cpp/engine.cc`, which includes `cpp/src/*/*.cc`) into a static library
 // linked into the macro; `build/cxx.rs` holds how.
 #[path = "build/cxx.rs"]
 mod cxx;

@@ -12,7 +12,7 @@ fn main() {
         name: "zorvel_expand",
         units: &[
             "../zorvel-derive/cpp/engine.cc",
-            "../zorvel-derive/cpp/src/lexer.cc",
+            "../zorvel-derive/cpp/src/tokens/lexer.cc",
             "../zorvel-derive/cpp/tools/zorvel_expand.cc",
         ],
         include_dirs: &["../zorvel-derive/cpp/src", "../zorvel-derive/cpp/include"],

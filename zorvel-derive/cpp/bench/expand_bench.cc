@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "expand.h"
-#include "lexer.h"
-#include "token.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "tokens/token.h"
 #include "zorvel_abi.h"
 
 // ---- heap accounting -------------------------------------------------------------------------

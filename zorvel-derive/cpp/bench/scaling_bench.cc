@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "expand.h"
-#include "lexer.h"
-#include "token.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "token.h"
+#include "tokens/token.h"
 #include "zorvel_abi.h"
 
 namespace zorvel {

@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "answer.h"
-#include "expand.h"
-#include "lexer.h"
-#include "token.h"
-#include "unicode.h"
+#include "abi/answer.h"
+#include "base/unicode.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 namespace fuzz {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "lexer.h"
+#include "tokens/lexer.h"
 
 namespace zorvel {
 namespace fuzz {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "expand.h"
+#include "gen/expand.h"
 #include "test_util.h"
 #include "zorvel_abi.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../fuzz/fuzz_check.h"
-#include "answer.h"
-#include "expand.h"
-#include "quote.h"
+#include "abi/answer.h"
+#include "gen/expand.h"
+#include "tokens/quote.h"
 #include "test_util.h"
 #include "zorvel_abi.h"
 

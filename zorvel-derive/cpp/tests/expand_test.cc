@@ -1,12 +1,12 @@
 // Whole expansions: generated implementations, fallbacks and rejections.
-#include "expand.h"
+#include "gen/expand.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "syntax.h"
+#include "syntax/syntax.h"
 #include "test_util.h"
 
 namespace zorvel {

@@ -1,6 +1,7 @@
 // Display format strings: leading-dot rewriting of arguments, explicit named arguments, and
 // the expansion of field shorthands.
-#include "fmt.h"
+#include "model/fmt.h"
+#include "model/token_expr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "attr.h"
-#include "cursor.h"
-#include "quote.h"
+#include "model/ast.h"
+#include "model/attr.h"
+#include "tokens/cursor.h"
+#include "tokens/quote.h"
 #include "test_util.h"
 
 namespace zorvel {

@@ -1,5 +1,5 @@
 // The lexer: tokens, spacing, doc comments, spans and bad input.
-#include "lexer.h"
+#include "tokens/lexer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "expand.h"
-#include "lexer.h"
-#include "quote.h"
-#include "syntax.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "tokens/quote.h"
+#include "syntax/syntax.h"
 #include "test_util.h"
-#include "token.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 namespace {

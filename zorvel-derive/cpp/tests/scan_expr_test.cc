@@ -1,12 +1,12 @@
 // Stepping over one expression: where the scan stops, and what it refuses.
-#include "scan_expr.h"
+#include "syntax/scan_expr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "cursor.h"
+#include "tokens/cursor.h"
 #include "test_util.h"
 
 namespace zorvel {

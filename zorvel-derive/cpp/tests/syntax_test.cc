@@ -1,5 +1,5 @@
 // The syntax layer: derive inputs, types, paths, generics, literals and the generics printer.
-#include "syntax.h"
+#include "syntax/syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "print.h"
-#include "quote.h"
+#include "syntax/print.h"
+#include "tokens/quote.h"
 #include "test_util.h"
 
 namespace zorvel {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lexer.h"
-#include "syntax.h"
-#include "token.h"
+#include "tokens/lexer.h"
+#include "syntax/syntax.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 

@@ -28,10 +28,10 @@
 #include <string_view>
 #include <vector>
 
-#include "expand.h"
-#include "lexer.h"
-#include "syntax.h"
-#include "token.h"
+#include "gen/expand.h"
+#include "tokens/lexer.h"
+#include "syntax/syntax.h"
+#include "tokens/token.h"
 
 namespace zorvel {
 namespace {

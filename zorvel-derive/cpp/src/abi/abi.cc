@@ -1,0 +1,153 @@
+// The C ABI entry points: the engine's only contact with the macro crate, and its only catch.
+#include "zorvel_abi.h"
+
+#include <cstddef>
+
+#include "abi/answer.h"
+#include "gen/expand.h"
+#include "tokens/token.h"
+
+namespace zorvel {
+
+// The answer crosses as the engine's own token array, so the two records must agree.
+static_assert(sizeof(Token) == sizeof(ZorvelToken), "Token mirrors ZorvelToken");
+static_assert(__is_trivially_copyable(Token), "Token is read as bytes");
+static_assert(offsetof(Token, kind) == offsetof(ZorvelToken, kind), "kind");
+static_assert(offsetof(Token, delim) == offsetof(ZorvelToken, delim), "delim");
+static_assert(offsetof(Token, spacing) == offsetof(ZorvelToken, spacing), "spacing");
+static_assert(offsetof(Token, text) == offsetof(ZorvelToken, text), "text");
+static_assert(offsetof(Token, len) == offsetof(ZorvelToken, len), "len");
+static_assert(offsetof(Token, span) == offsetof(ZorvelToken, span), "span");
+static_assert(offsetof(Token, partner) == offsetof(ZorvelToken, partner), "partner");
+static_assert(static_cast<uint8_t>(TokenKind::Close) == ZORVEL_CLOSE, "kinds agree");
+static_assert(static_cast<uint8_t>(Delim::None) == ZORVEL_NONE, "delimiters agree");
+static_assert(static_cast<uint8_t>(Spacing::Joint) == ZORVEL_JOINT, "spacings agree");
+static_assert(static_cast<uint8_t>(TEXT_RUN) == ZORVEL_TEXT, "plan records agree");
+static_assert(static_cast<uint8_t>(INPUT_TREE) == ZORVEL_TREE, "plan records agree");
+static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
+
+// The caller's records before anything trusts them: known kinds, delimiters and spacings,
+// spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
+// not empty, groups have none to speak of), span ids inside the caller's table, and groups
+// that nest, each Open and Close naming the other.
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena) {
+  // The table always holds the call site, which every answer uses.
+  if (span_count == 0) return false;
+  if (in.token_count > 0 && in.tokens == nullptr) return false;
+  if (in.text_len > 0 && in.text == nullptr) return false;
+  Vec<uint32_t> open;
+  for (uint32_t i = 0; i < in.token_count; ++i) {
+    const ZorvelToken& t = in.tokens[i];
+    if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
+    if (t.text > in.text_len || t.len > in.text_len - t.text) return false;
+    if (t.span >= span_count) return false;
+    switch (t.kind) {
+      case ZORVEL_IDENT:
+      case ZORVEL_LITERAL:
+        if (t.len == 0) return false;
+        break;
+      case ZORVEL_PUNCT:
+        if (t.len != 1) return false;
+        break;
+      case ZORVEL_OPEN:
+        if (t.partner <= i || t.partner >= in.token_count) return false;
+        open.push_back(arena, i);
+        break;
+      case ZORVEL_CLOSE:
+        if (open.empty() || open.back() != t.partner) return false;
+        if (in.tokens[t.partner].partner != i || in.tokens[t.partner].delim != t.delim) {
+          return false;
+        }
+        open.pop_back();
+        break;
+      default: return false;
+    }
+  }
+  return open.empty();
+}
+
+// The engine's answer before it crosses: balanced, and only spans the caller knows.
+static bool valid_output(const TokenStream& out, uint32_t span_count) {
+  if (!well_formed(out)) return false;
+  for (const Token& t : out.tokens) {
+    if (t.span >= span_count) return false;
+  }
+  return true;
+}
+
+// Frees the arena on every way out but the one that hands it to the caller.
+struct ArenaGuard {
+  Arena* arena;
+  ~ArenaGuard() { delete arena; }
+};
+
+}  // namespace zorvel
+
+extern "C" uint32_t zorvel_abi_version(void) noexcept {
+  try {
+    return ZORVEL_ABI_VERSION;
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t options,
+                                 ZorvelTokens* output, void** owner) noexcept {
+  try {
+    if (output == nullptr || owner == nullptr) return ZORVEL_BAD_INPUT;
+    *output = ZorvelTokens{nullptr, 0, nullptr, 0};
+    *owner = nullptr;
+    if (input == nullptr) return ZORVEL_BAD_INPUT;
+    zorvel::ArenaGuard guard{
+        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
+    zorvel::Arena& arena = *guard.arena;
+    if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
+    if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
+    zorvel::ExpandOptions expand_options;
+    expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
+
+    zorvel::TokenStream item(arena);
+    item.tokens.reserve(arena, input->token_count);
+    for (uint32_t i = 0; i < input->token_count; ++i) {
+      const ZorvelToken& z = input->tokens[i];
+      zorvel::Token t;
+      t.kind = static_cast<zorvel::TokenKind>(z.kind);
+      t.delim = static_cast<zorvel::Delim>(z.delim);
+      t.spacing = static_cast<zorvel::Spacing>(z.spacing);
+      t.text = z.text;
+      t.len = z.len;
+      t.span = z.span;
+      t.partner = z.partner;
+      item.tokens.push_back(arena, t);
+    }
+    if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
+
+    zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
+    if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
+    if (options & ZORVEL_OPTION_PLAN) {
+      zorvel::TokenStream plan(arena);
+      if (!zorvel::plan_answer(item, answer, plan)) return ZORVEL_INTERNAL_ERROR;
+      answer = std::move(plan);
+    }
+    output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
+    output->token_count = answer.tokens.size();
+    output->text = answer.text.data();
+    output->text_len = answer.text.size();
+    // The answer lives in the arena, which the caller now owns.
+    *owner = guard.arena;
+    guard.arena = nullptr;
+    return ZORVEL_OK;
+  } catch (...) {
+    if (output != nullptr) *output = ZorvelTokens{nullptr, 0, nullptr, 0};
+    if (owner != nullptr) *owner = nullptr;
+    return ZORVEL_INTERNAL_ERROR;
+  }
+}
+
+extern "C" void zorvel_free(void* owner) noexcept {
+  try {
+    delete static_cast<zorvel::Arena*>(owner);
+  } catch (...) {
+    // Freeing an arena does not throw; there is nothing to report to.
+  }
+}

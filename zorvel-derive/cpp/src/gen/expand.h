@@ -1,0 +1,31 @@
+// The driver of one expansion: tokens of a derive input in, implementations or errors out.
+#ifndef ZORVEL_EXPAND_H
+#define ZORVEL_EXPAND_H
+
+#include "syntax/syntax.h"
+#include "tokens/diag.h"
+#include "tokens/token.h"
+
+namespace zorvel {
+
+/// What the compiler offers the generated code.
+struct ExpandOptions {
+  /// The provide API (`error_generic_member_access`): an error with a backtrace gets a
+  /// `provide` method. Without it nothing hands the backtrace out.
+  bool provide = true;
+};
+
+/// The whole derive: parses `item` and answers with implementations, with compile errors
+/// and fallback implementations, or with the parser's errors alone. Never fails. The answer,
+/// and everything built on the way, is in `arena`; `item` is only read.
+TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options = {});
+/// The same in the item's own arena.
+TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
+
+TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options = {});
+Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options = {});
+TokenStream fallback(const syntax::DeriveInput& input, MacroError error);
+
+}  // namespace zorvel
+
+#endif

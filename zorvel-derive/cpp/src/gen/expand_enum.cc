@@ -1,0 +1,139 @@
+// The implementations for an enum: one match arm per variant.
+#include "gen/expand_enum.h"
+
+#include "gen/expand_common.h"
+#include "gen/provide.h"
+#include "model/prop.h"
+#include "syntax/print.h"
+
+namespace zorvel {
+
+// `⟨enum ident⟩::⟨variant ident⟩`
+static void variant_path(TokenBuilder& out, const Enum& e, const Variant& v) {
+  out.ident(e.ident.text, e.ident.span, e.ident.flags);
+  out.source("::");
+  out.ident(v.ident.text, v.ident.span);
+}
+
+static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+  const TokenStream& ts = *e.ts;
+  variant_path(out, e, v);
+  if (v.attrs.transparent) {
+    const Field& only = v.fields[0];
+    if (only.mentions_type_param)
+      bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
+    out.open(Delim::Brace, CALL_SITE);
+    only.member.write_tokens(out);
+    out.source(": transparent");
+    out.close();
+    out.source("=>");
+    out.source("::core::error::Error::source(transparent.as_dyn_error())",
+               v.attrs.transparent->span);
+    out.source(",");
+    return;
+  }
+  const Field* source = source_field(v.fields);
+  if (!source) {
+    out.source("{..} => ::core::option::Option::None,");
+    return;
+  }
+  if (source->mentions_type_param)
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
+  out.open(Delim::Brace, CALL_SITE);
+  source->member.write_tokens(out);
+  out.source(": source, ..");
+  out.close();
+  out.source("=> ::core::option::Option::Some(source");
+  if (type_is_option(ts, *source->ty)) out.source(".as_ref()?", source->member.member_span());
+  out.source(".as_dyn_error()", source->source_span());
+  out.source("),");
+}
+
+static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
+                        InferredBounds& bounds) {
+  variant_path(out, e, v);
+  fields_pat(out, v.fields);
+  out.source("=>");
+  // A variant's own message, or, for a transparent variant, the single field's `Display`.
+  const TraitBound forwarded{0, Trait::Display};
+  const TraitBound* field_bounds = &forwarded;
+  size_t bound_count = 1;
+  if (v.attrs.display) {
+    field_bounds = v.attrs.display->trait_bounds.data();
+    bound_count = v.attrs.display->trait_bounds.size();
+    v.attrs.display->write_tokens(out);
+  } else {
+    const FieldMember& m = v.fields[0].member;
+    out.source("::core::fmt::Display::fmt(");
+    if (m.named) {
+      out.ident(m.ident.text, m.ident.span);
+    } else {
+      out.ident(unnamed_binding(out.arena(), m.index), m.index_span);
+    }
+    out.source(", __formatter)");
+  }
+  out.source(",");
+  for (size_t i = 0; i < bound_count; ++i) {
+    const TraitBound& b = field_bounds[i];
+    if (b.field >= v.fields.size()) continue;
+    const Field& f = v.fields[b.field];
+    if (f.mentions_type_param)
+      bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(out.arena(), b.trait));
+  }
+}
+
+static void display_impl(TokenBuilder& out, const Enum& e) {
+  const TokenStream& ts = *e.ts;
+  bool wrapper = false;
+  for (const Variant& v : e.variants)
+    if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
+  InferredBounds bounds(ts.mem());
+  TokenBuilder arms(ts.mem());
+  for (const Variant& v : e.variants) display_arm(arms, e, v, bounds);
+
+  impl_header(out, ts, *e.generics);
+  out.source("::core::fmt::Display");
+  impl_self_type(out, ts, e.ident, *e.generics);
+  bounds.augment_where_clause(ts, *e.generics, out);
+  out.source("{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {");
+  use_as_display(out, wrapper);
+  out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
+  if (e.variants.empty()) out.source("*");
+  out.source("self {");
+  out.copy(arms.finish());
+  out.source("} } }");
+}
+
+TokenStream impl_enum(Enum e, const ExpandOptions& options) {
+  const TokenStream& ts = *e.ts;
+  Arena& arena = ts.mem();
+  InferredBounds error_bounds(arena);
+  TokenBuilder items(arena);
+  if (enum_has_source(e)) {
+    source_method_open(items);
+    items.source("#[allow(deprecated)] match self {");
+    for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
+    items.source("} }");
+  }
+  if (options.provide && enum_has_backtrace(e)) provide_enum(items, e);
+
+  if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
+
+  TokenBuilder out(arena);
+  impl_header(out, ts, *e.generics);
+  out.source("::core::error::Error");
+  impl_self_type(out, ts, e.ident, *e.generics);
+  error_bounds.augment_where_clause(ts, *e.generics, out);
+  out.open(Delim::Brace, CALL_SITE);
+  out.copy(items.finish());
+  out.close();
+  // Written in place: built apart and copied in, these would be held twice at the peak.
+  if (enum_has_display(e)) display_impl(out, e);
+  for (const Variant& v : e.variants) {
+    if (const Field* f = from_field(v.fields))
+      from_impl(out, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));
+  }
+  return out.finish();
+}
+
+}  // namespace zorvel

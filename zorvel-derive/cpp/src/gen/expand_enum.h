@@ -1,0 +1,16 @@
+// The implementations for an enum: one match arm per variant.
+#ifndef ZORVEL_EXPAND_ENUM_H
+#define ZORVEL_EXPAND_ENUM_H
+
+#include "gen/expand.h"
+#include "model/ast.h"
+#include "tokens/token.h"
+
+namespace zorvel {
+
+/// `Error`, `Display` and `From` for the enum, with the bounds they need.
+TokenStream impl_enum(Enum e, const ExpandOptions& options);
+
+}  // namespace zorvel
+
+#endif

@@ -1,0 +1,114 @@
+// Words, identifiers, node ranges and lifetimes: the small pieces every syntax parser uses.
+#include "syntax/parse_common.h"
+
+namespace zorvel {
+namespace syntax {
+
+// Strict and reserved words. The edition-dependent `async`, `await`, `dyn`, `try` and `gen`
+// are left out: in a 2015 crate they are ordinary names.
+static constexpr std::string_view KEYWORDS[] = {
+    "abstract", "as",      "become",   "box",     "break", "const", "continue", "crate",
+    "do",       "else",    "enum",     "extern",  "false", "final", "fn",       "for",
+    "if",       "impl",    "in",       "let",     "loop",  "macro", "match",    "mod",
+    "move",     "mut",     "override", "priv",    "pub",   "ref",   "return",   "self",
+    "Self",     "static",  "struct",   "super",   "trait", "true",  "type",     "typeof",
+    "unsafe",   "unsized", "use",      "virtual", "where", "while", "yield",
+};
+
+bool is_keyword(std::string_view word) {
+  // Most names are longer than any keyword or capitalised; only `Self` is both.
+  if (word.size() < 2 || word.size() > 8) return false;
+  if (word[0] < 'a' && word != "Self") return false;
+  for (std::string_view k : KEYWORDS) {
+    if (word == k) return true;
+  }
+  return false;
+}
+
+bool is_path_keyword(std::string_view word) {
+  return word == "self" || word == "Self" || word == "super" || word == "crate";
+}
+
+bool at_plain_ident(const Cursor& cur, uint32_t ahead) {
+  if (!cur.at_ident(ahead)) return false;
+  std::string_view w = cur.text(ahead);
+  return w != "_" && !is_keyword(w);
+}
+
+Result<uint32_t> parse_ident(Cursor& cur) {
+  if (at_plain_ident(cur)) {
+    uint32_t i = cur.tok_index();
+    cur.bump();
+    return i;
+  }
+  if (cur.at_ident()) {
+    StrBuf m(cur.stream().mem());
+    m +=
+        cur.text() == "_" ? "expected identifier, found `" : "expected identifier, found keyword `";
+    m += cur.text();
+    m += '`';
+    return cur.error(m);
+  }
+  return cur.error("expected identifier");
+}
+
+bool at_path_sep(const Cursor& cur, uint32_t ahead) {
+  return cur.at_punct(':', ahead) && cur.tok(ahead).spacing == Spacing::Joint &&
+         cur.at_punct(':', ahead + 1);
+}
+
+bool at_single_colon(const Cursor& cur, uint32_t ahead) {
+  return cur.at_punct(':', ahead) && !at_path_sep(cur, ahead);
+}
+
+TokRange range_from(const Cursor& cur, uint32_t begin) {
+  const TokenStream& ts = cur.stream();
+  uint32_t end = cur.pos();
+  if (end < begin) end = begin;
+  while (begin < end) {
+    const Token& t = ts.tokens[begin];
+    if (t.kind != TokenKind::Open || t.delim != Delim::None || t.partner < end) break;
+    ++begin;
+  }
+  while (end > begin) {
+    const Token& t = ts.tokens[end - 1];
+    if (t.kind != TokenKind::Close || t.delim != Delim::None || t.partner >= begin) break;
+    --end;
+  }
+  return {begin, end};
+}
+
+Result<uint32_t> parse_lifetime(Cursor& cur) {
+  if (!cur.at_lifetime()) return cur.error("expected lifetime");
+  uint32_t ident = cur.tok_index(1);
+  cur.bump_n(2);
+  return ident;
+}
+
+void parse_lifetime_bounds(Cursor& cur) {
+  while (cur.at_lifetime()) {
+    cur.bump_n(2);
+    if (!cur.eat_punct('+')) break;
+  }
+}
+
+Status parse_bound_lifetimes(Cursor& cur) {
+  cur.bump();  // `for`
+  if (!cur.eat_punct('<')) return cur.error("expected `<`");
+  for (;;) {
+    if (cur.eat_punct('>')) return ok();
+    Result<TokRange> attrs = parse_attribute_range(cur);
+    if (!attrs) return attrs.error();
+    Result<uint32_t> lifetime = parse_lifetime(cur);
+    if (!lifetime) return lifetime.error();
+    if (cur.eat_punct(',')) continue;
+    if (cur.eat_punct('>')) return ok();
+    Lookahead look(cur);
+    look.punct(',', "`,`");
+    look.punct('>', "`>`");
+    return look.error();
+  }
+}
+
+}  // namespace syntax
+}  // namespace zorvel

@@ -1,0 +1,181 @@
+// The parse position: see-through stepping over invisible groups, and parser messages.
+#include "tokens/cursor.h"
+
+namespace zorvel {
+
+namespace {
+const Token SENTINEL = {TokenKind::Close, Delim::None, Spacing::Alone, 0, 0, 0, CALL_SITE, 0};
+}  // namespace
+
+Cursor::Cursor(const TokenStream& ts, uint32_t begin, uint32_t end)
+    : ts_(&ts), pos_(begin), end_(end) {
+  pos_ = skip_closes(pos_);
+}
+
+const Token& Cursor::at_index(uint32_t i) const {
+  if (i < end_) return ts_->tokens[i];
+  if (end_ < ts_->size()) return ts_->tokens[end_];
+  return SENTINEL;
+}
+
+// The close of an invisible group that was entered by seeing through it.
+uint32_t Cursor::skip_closes(uint32_t i) const {
+  while (i < end_ && ts_->tokens[i].kind == TokenKind::Close && ts_->tokens[i].delim == Delim::None)
+    ++i;
+  return i;
+}
+
+uint32_t Cursor::see(uint32_t i) const {
+  i = skip_closes(i);
+  while (i < end_ && ts_->tokens[i].kind == TokenKind::Open && ts_->tokens[i].delim == Delim::None)
+    i = skip_closes(i + 1);
+  return i;
+}
+
+uint32_t Cursor::step(uint32_t i) const {
+  i = see(i);
+  if (i >= end_) return end_;
+  return skip_closes(ts_->tree_end(i));
+}
+
+uint32_t Cursor::tok_index(uint32_t ahead) const {
+  uint32_t i = see(pos_);
+  for (uint32_t k = 0; k < ahead && i < end_; ++k) i = see(step(i));
+  return i < end_ ? i : end_;
+}
+
+std::string_view Cursor::text(uint32_t ahead) const {
+  const Token& t = tok(ahead);
+  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
+  return ts_->spelling(t);
+}
+
+bool Cursor::at_word(std::string_view word, uint32_t ahead) const {
+  const Token& t = tok(ahead);
+  return t.kind == TokenKind::Ident && ts_->spelling(t) == word;
+}
+
+bool Cursor::at_punct(char c, uint32_t ahead) const {
+  const Token& t = tok(ahead);
+  return t.kind == TokenKind::Punct && t.len == 1 && ts_->text[t.text] == c;
+}
+
+bool Cursor::at_puncts(std::string_view chars) const {
+  uint32_t i = see(pos_);
+  for (size_t k = 0; k < chars.size(); ++k) {
+    if (i >= end_) return false;
+    const Token& t = ts_->tokens[i];
+    if (t.kind != TokenKind::Punct || ts_->text[t.text] != chars[k]) return false;
+    if (k + 1 < chars.size()) {
+      if (t.spacing != Spacing::Joint) return false;
+      i = see(step(i));
+    }
+  }
+  return true;
+}
+
+bool Cursor::at_lifetime() const {
+  const Token& t = tok(0);
+  return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' && t.spacing == Spacing::Joint &&
+         at_ident(1);
+}
+
+bool Cursor::at_group(Delim d) const {
+  const Token& t = d == Delim::None ? raw() : tok();
+  return t.kind == TokenKind::Open && t.delim == d;
+}
+
+bool Cursor::eat_word(std::string_view word) {
+  if (!at_word(word)) return false;
+  bump();
+  return true;
+}
+
+bool Cursor::eat_punct(char c) {
+  if (!at_punct(c)) return false;
+  bump();
+  return true;
+}
+
+bool Cursor::eat_puncts(std::string_view chars) {
+  if (!at_puncts(chars)) return false;
+  bump_n(static_cast<uint32_t>(chars.size()));
+  return true;
+}
+
+void Cursor::bump() { pos_ = step(pos_); }
+
+void Cursor::bump_tree() {
+  if (pos_ < end_) pos_ = skip_closes(ts_->tree_end(pos_));
+}
+
+Cursor Cursor::group_contents(Delim d) const {
+  uint32_t open = group_index(d);
+  return Cursor(*ts_, open + 1, ts_->tokens[open].partner);
+}
+
+MacroError Cursor::error(std::string_view message) const {
+  if (eof()) {
+    SpanId s = at_index(end_).span;
+    Str text = "unexpected end of input";
+    if (!message.empty() && message != text)
+      text = concat(ts_->mem(), "unexpected end of input, ", message);
+    return MacroError({s, s}, text);
+  }
+  SpanId s = ts_->span_of(tok_index());
+  return MacroError({s, s}, message);
+}
+
+Status Cursor::expect_end() const {
+  if (!raw_eof()) {
+    SpanId s = ts_->span_of(pos_);
+    return MacroError({s, s}, "unexpected token");
+  }
+  return ok();
+}
+
+bool Lookahead::check(bool matched, const char* display) {
+  if (!matched && count_ < MAX) expected_[count_++] = display;
+  return matched;
+}
+
+bool Lookahead::word(std::string_view w, const char* display) {
+  return check(cur_.at_word(w), display);
+}
+bool Lookahead::ident() { return check(cur_.at_ident(), "identifier"); }
+bool Lookahead::punct(char c, const char* display) { return check(cur_.at_punct(c), display); }
+bool Lookahead::lifetime() { return check(cur_.at_lifetime(), "lifetime"); }
+bool Lookahead::literal(const char* display) { return check(cur_.at_literal(), display); }
+bool Lookahead::string_literal() {
+  bool is_str = false;
+  if (cur_.at_literal()) {
+    std::string_view t = cur_.text();
+    is_str = !t.empty() &&
+             (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
+  }
+  return check(is_str, "string literal");
+}
+bool Lookahead::group(Delim d, const char* display) { return check(cur_.at_group(d), display); }
+
+MacroError Lookahead::error() const {
+  if (count_ == 0) return cur_.eof() ? cur_.error("") : cur_.error("unexpected token");
+  StrBuf m(cur_.stream().mem());
+  m += "expected ";
+  if (count_ == 1) {
+    m += expected_[0];
+  } else if (count_ == 2) {
+    m += expected_[0];
+    m += " or ";
+    m += expected_[1];
+  } else {
+    m.clear();
+    m += "expected one of: ";
+    for (int i = 0; i < count_; ++i) {
+      if (i) m += ", ";
+      m += expected_[i];
+    }
+  }
+  return cur_.error(m);
+}
+
+}  // namespace zorvel

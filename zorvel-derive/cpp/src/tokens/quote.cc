@@ -1,0 +1,147 @@
+// The token builder: templates written as Rust text, and tokens copied from other streams.
+#include "tokens/quote.h"
+
+#include "syntax/syntax.h"
+#include "tokens/diag.h"
+
+namespace zorvel {
+
+// The generated code's own bindings. Written with a span of the input (to point the
+// compiler's messages there), they must still resolve as the derive's: the input may come
+// from a `macro_rules!` caller, whose `self` is not the generated method's.
+static bool names_binding(std::string_view word) {
+  return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
+}
+
+uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
+  Token t;
+  t.kind = kind;
+  t.text = static_cast<uint32_t>(out_.text.size());
+  t.len = static_cast<uint32_t>(text.size());
+  t.span = span;
+  if (span != CALL_SITE && in_template_ && kind == TokenKind::Ident && names_binding(text))
+    t.flags = LOCATED;
+  out_.text.append(*arena_, text);
+  out_.tokens.push_back(*arena_, t);
+  return static_cast<uint32_t>(out_.tokens.size() - 1);
+}
+
+void TokenBuilder::ident(std::string_view text, SpanId span, uint8_t flags) {
+  uint32_t i = push(TokenKind::Ident, text, span);
+  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
+}
+
+void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
+  uint32_t i = push(TokenKind::Punct, std::string_view(&c, 1), span);
+  out_.tokens[i].spacing = spacing;
+}
+
+void TokenBuilder::literal(std::string_view text, SpanId span, uint8_t flags) {
+  uint32_t i = push(TokenKind::Literal, text, span);
+  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
+}
+
+void TokenBuilder::open(Delim d, SpanId span) {
+  uint32_t i = push(TokenKind::Open, {}, span);
+  out_.tokens[i].delim = d;
+  open_.push_back(*arena_, i);
+}
+
+void TokenBuilder::close() {
+  ZV_ASSERT(!open_.empty());
+  uint32_t o = open_.back();
+  open_.pop_back();
+  uint32_t i = push(TokenKind::Close, {}, out_.tokens[o].span);
+  out_.tokens[i].delim = out_.tokens[o].delim;
+  out_.tokens[i].partner = o;
+  out_.tokens[o].partner = i;
+}
+
+void TokenBuilder::copy(const TokenStream& from, TokRange r) {
+  if (r.end > from.size()) r.end = from.size();
+  if (r.begin >= r.end) return;
+  const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
+  // Streams are written in order, so the spellings of a range usually lie back to back in
+  // `from.text`: then one append copies them all, and every offset moves by the same amount.
+  uint32_t lo = 0, hi = 0;
+  bool contiguous = true, started = false;
+  for (uint32_t i = r.begin; i < r.end && contiguous; ++i) {
+    const Token& t = from.tokens[i];
+    if (t.len == 0) continue;
+    if (!started) lo = hi = t.text, started = true;
+    contiguous = t.text == hi;
+    hi += t.len;
+  }
+  const uint32_t at = static_cast<uint32_t>(out_.text.size());
+  if (contiguous && started) out_.text.append(*arena_, from.text.view().substr(lo, hi - lo));
+  // No exact `reserve` here: callers copy one token at a time, and growing the vector to the
+  // exact size on every call would move all of it every time.
+  for (uint32_t i = r.begin; i < r.end; ++i) {
+    Token t = from.tokens[i];
+    if (contiguous) {
+      t.text = t.len == 0 ? at : t.text - lo + at;
+    } else {
+      std::string_view s = from.spelling(t);
+      t.text = static_cast<uint32_t>(out_.text.size());
+      out_.text.append(*arena_, s);
+    }
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      // A group cut by the range would unbalance the output; ranges are whole trees.
+      ZV_ASSERT(t.partner >= r.begin && t.partner < r.end);
+      t.partner = t.partner - r.begin + base;
+    }
+    out_.tokens.push_back(*arena_, t);
+  }
+}
+
+static bool is_word_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+static bool is_word_char(char c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
+static bool is_bracket(char c) {
+  return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+void TokenBuilder::source(std::string_view text, SpanId span) {
+  in_template_ = true;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c == ' ' || c == '\n') {
+      ++i;
+    } else if (is_word_char(c)) {
+      size_t j = i;
+      while (j < n && is_word_char(text[j])) ++j;
+      TokenKind kind = is_word_start(c) ? TokenKind::Ident : TokenKind::Literal;
+      push(kind, text.substr(i, j - i), span);
+      i = j;
+    } else if (c == '(' || c == '[' || c == '{') {
+      open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
+      ++i;
+    } else if (c == ')' || c == ']' || c == '}') {
+      close();
+      ++i;
+    } else if (c == '\'') {
+      // A lifetime: `'` joined to the identifier after it.
+      punct('\'', Spacing::Joint, span);
+      ++i;
+    } else {
+      bool joint = i + 1 < n && !is_bracket(text[i + 1]) && text[i + 1] != ' ' &&
+                   text[i + 1] != '\n' && !is_word_char(text[i + 1]) && text[i + 1] != '\'';
+      punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
+      ++i;
+    }
+  }
+  in_template_ = false;
+}
+
+TokenStream TokenBuilder::finish() {
+  ZV_ASSERT(open_.empty());
+  TokenStream done = std::move(out_);
+  out_ = TokenStream(*arena_);
+  open_.clear();
+  return done;
+}
+
+}  // namespace zorvel

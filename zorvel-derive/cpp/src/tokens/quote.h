@@ -1,0 +1,52 @@
+// The token builder for generated code: templates written as Rust text, nodes copied as tokens.
+#ifndef ZORVEL_QUOTE_H
+#define ZORVEL_QUOTE_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "tokens/token.h"
+
+namespace zorvel {
+
+/// Builds a token stream in an arena.
+class TokenBuilder {
+ public:
+  explicit TokenBuilder(Arena& arena) : arena_(&arena), out_(arena) {}
+
+  /// Fixed Rust text: identifiers, lifetimes, unsuffixed integers and punctuation (adjacent
+  /// characters are joined, as the compiler's tokenizer joins them). An opening bracket opens
+  /// a group that a closing bracket closes, in this call or a later one. Every token gets
+  /// `span`; with a span of the input, the generated bindings (`self`, `source`, ...) are
+  /// located there but resolve as the derive's own (`LOCATED`).
+  void source(std::string_view text, SpanId span = CALL_SITE);
+
+  /// `flags`: `LOCATED` for a name of the input that the generated code uses where the
+  /// compiler must not lint it as the user's own (a deprecated item or field).
+  void ident(std::string_view text, SpanId span, uint8_t flags = 0);
+  void punct(char c, Spacing spacing, SpanId span);
+  void literal(std::string_view text, SpanId span, uint8_t flags = 0);
+  void open(Delim d, SpanId span);
+  void close();
+
+  /// Appends tokens of another stream verbatim, spans included.
+  void copy(const TokenStream& from, TokRange r);
+  void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
+
+  bool empty() const { return out_.tokens.empty(); }
+  Arena& arena() const { return *arena_; }
+  /// The tokens so far; groups must be balanced.
+  TokenStream finish();
+
+ private:
+  uint32_t push(TokenKind kind, std::string_view text, SpanId span);
+
+  Arena* arena_;
+  TokenStream out_;
+  Vec<uint32_t> open_;
+  bool in_template_ = false;  // inside `source`
+};
+
+}  // namespace zorvel
+
+#endif
