@@ -21,10 +21,14 @@ use std::process::{exit, Command, Stdio};
 pub const OPT_LEVEL: &str = "1";
 
 /// Standard headers the engine needs: a compiler without a C++17 library fails on these.
-const PROBE: &str = r#"#include <string>
+const PROBE: &str = r#"#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string_view>
-#include <vector>
-int main() { std::vector<std::string> v{std::string(std::string_view("ok"))}; return v.size() - 1; }
+#include <utility>
+int main() { std::string_view v("ok"); return static_cast<int>(std::move(v).size()) - 2; }
 "#;
 
 /// What to compile: translation units (each compiled by one compiler process, one after the
