@@ -110,6 +110,9 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
        [](TokenStream& t) { joint(t, 4); }},
       {"joint slashes are no block comment", "a b c d / * e f g * / h",
        [](TokenStream& t) { joint(t, 4); }},
+      {"words, numbers and quotes kept apart", "r # x b \"s\" 1 . 2 e 'a' $ crate x 'y z w",
+       nullptr},
+      {"joint hashes", "a b c d # # [ x ]", [](TokenStream& t) { joint(t, 4); }},
       {"joint before a lifetime", "a b c d & 'a x", [](TokenStream& t) { joint(t, 4); }},
       {"joint before a word or a group", "a + b - ( c ) ! { }",
        [](TokenStream& t) {

@@ -173,7 +173,7 @@ static const uint8_t* find_text(const TokenStream& out) {
       good = punct_char(c);
       // Text can only say "joint" by writing the next token directly after this one, and
       // only where the tokenizer then reads the same two tokens: punctuation after
-      // punctuation (not a comment), or a lifetime.
+      // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
       const Token* next = i + 1 < n && ok[i + 1] ? &out.tokens[i + 1] : nullptr;
       if (c == '\'') {
         good = good && t.spacing == Spacing::Joint && next != nullptr &&
@@ -181,7 +181,7 @@ static const uint8_t* find_text(const TokenStream& out) {
       } else if (good && t.spacing == Spacing::Joint) {
         const char d = next != nullptr ? out.text[next->text] : 0;
         good = next != nullptr && next->kind == TokenKind::Punct && d != '\'' &&
-               !(c == '/' && (d == '/' || d == '*'));
+               !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
       }
     }
     ok[i] = good;
@@ -241,13 +241,13 @@ class Planner {
       r.text = runs_size_;
       run_ = plan_.size();
       run_begin_ = i;
-      joint_ = true;  // no space after the opening parenthesis
+      last_ = nullptr;  // nothing to keep apart from the opening parenthesis
       plan_.tokens.push_back(a_, r);
       *p++ = '(';
     }
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = out_.tokens[k];
-      if (!joint_) *p++ = ' ';
+      if (last_ != nullptr && apart(*last_, t)) *p++ = ' ';
       if (t.kind == TokenKind::Open) {
         *p++ = "([{"[static_cast<uint8_t>(t.delim)];
       } else if (t.kind == TokenKind::Close) {
@@ -256,7 +256,7 @@ class Planner {
         const char* s = out_.text.data() + t.text;
         for (uint32_t c = 0; c < t.len; ++c) *p++ = s[c];
       }
-      joint_ = t.kind == TokenKind::Punct && t.spacing == Spacing::Joint;
+      last_ = &t;
     }
     runs_size_ = static_cast<uint32_t>(p - runs_);
     run_end_ = end;
@@ -307,6 +307,27 @@ class Planner {
     return true;
   }
 
+  // Whether the tokenizer needs a space between `a` and `b` to read them as they are:
+  // punctuation after punctuation that is not joint (else it would be), and words, numbers
+  // and quotes after a word or a literal (else they would merge into one token or a
+  // prefixed literal); `#` and `$` keep their distance from what follows.
+  bool apart(const Token& a, const Token& b) const {
+    if (a.kind == TokenKind::Open || b.kind == TokenKind::Close) return false;
+    if (a.kind == TokenKind::Close) return false;
+    const char bc = b.kind == TokenKind::Punct ? out_.text[b.text] : 0;
+    if (a.kind == TokenKind::Punct) {
+      if (a.spacing == Spacing::Joint) return false;
+      const char ac = out_.text[a.text];
+      return b.kind == TokenKind::Punct || ac == '#' || ac == '$';
+    }
+    if (b.kind == TokenKind::Ident || b.kind == TokenKind::Literal || b.kind == TokenKind::Open) {
+      return b.kind != TokenKind::Open || a.kind == TokenKind::Literal;
+    }
+    // `b` is punctuation after a word or a literal.
+    if (a.kind == TokenKind::Literal) return bc != ',' && bc != ';';
+    return bc == '#' || bc == '\'';
+  }
+
  private:
   const TokenStream& out_;
   TokenStream& plan_;
@@ -318,7 +339,7 @@ class Planner {
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  bool joint_ = false;                    // the last token written to the run is joint
+  const Token* last_ = nullptr;           // the last token written to the run
 };
 
 }  // namespace planning
