@@ -115,7 +115,11 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
                     Spacing::Alone => ffi::ALONE,
                     Spacing::Joint => ffi::JOINT,
                 };
-                push_text(&mut flat.text, &mut token, &punct.as_char())?;
+                // One character: pushed as it is, without the formatting machinery.
+                let c = punct.as_char();
+                token.text = index(flat.text.len());
+                token.len = index(c.len_utf8());
+                flat.text.push(c);
             }
             TokenTree::Literal(literal) => {
                 token.kind = ffi::LITERAL;
