@@ -208,7 +208,7 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
         _ => {
             let all = spelling(head)?;
             let stream = TokenStream::from_str(all)
-                .map_err(|_| format!("the engine's text does not parse: `{all}`"))?;
+                .map_err(|_| "the engine's text does not parse".to_string())?;
             stream.into_iter().collect::<Vec<TokenTree>>()
         }
     }
