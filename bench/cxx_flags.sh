@@ -20,15 +20,11 @@ runs=${RUNS:-3}
 all=$(nproc)
 mkdir -p "$work"
 
-# The engine's sources, with the few file-local helpers that share a name made distinct, so
-# that several files can form one translation unit.
+# A copy of the engine's sources (their file-local names are distinct, so that any of them
+# can form one translation unit).
 rm -rf "$work/src"
 cp -r zorvel-derive/cpp/src "$work/src"
-for f in "$work"/src/*.cc; do
-  stem=$(basename "$f" .cc)
-  sed -i -E "s/\b(is_digit|is_ascii_digit|open_char|close_char)\(/\1_${stem}(/g" "$f"
-done
-engine=$(ls "$work"/src/*.cc | grep -v '/lexer\.cc$')  # the derive never lexes text
+engine=$(ls "$work"/src/*/*.cc | grep -v '/lexer\.cc$')  # the derive never lexes text
 
 # The build script's flags on Linux, without the optimisation level.
 flags="-std=c++17 -ffunction-sections -fdata-sections -fPIC -Wall -Wextra -fvisibility=hidden"
@@ -63,7 +59,7 @@ if [[ " $parts " == *" compile "* ]]; then
   printf '  %-26s %6s %8s %8s\n' layout CPU "wall -j2" "wall -j$all"
   for layout in files1 files units1 units2 units4; do
     case $layout in
-      files1) set -- $(ls zorvel-derive/cpp/src/*.cc) ;;  # as today, lexer included
+      files1) set -- $(ls zorvel-derive/cpp/src/*/*.cc) ;;  # as today, lexer included
       files) set -- $engine ;;
       units*) make_units "${layout#units}" "$work/$layout"; set -- "$work/$layout"/unit*.cc ;;
     esac

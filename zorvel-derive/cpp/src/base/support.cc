@@ -56,7 +56,7 @@ Str Arena::copy(Str s) {
 
 size_t first_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 4096 + 6 * flat;
+  return 4096 + 12 * flat;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed) {
