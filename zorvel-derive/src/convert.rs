@@ -233,6 +233,9 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     .clone();
                 if record.reserved & ffi::LOCATED != 0 {
                     tree.set_span(span_of(record, trees));
+                } else if let TokenTree::Group(group) = &mut tree {
+                    // As a group the engine writes: its span at both delimiters.
+                    group.set_span(group.span());
                 }
                 tree
             }
