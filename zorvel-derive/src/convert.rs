@@ -57,8 +57,10 @@ struct Flat {
     trees: Vec<TokenTree>,
 }
 
-fn index(n: usize) -> Result<u32, String> {
-    u32::try_from(n).map_err(|_| "the input is too large for the engine".to_string())
+/// An index or offset as a record holds it. `ffi::expand` refuses an input whose tokens or
+/// text do not fit 32 bits, so a value cut short here never reaches the engine.
+fn index(n: usize) -> u32 {
+    n as u32
 }
 
 /// Walks `input` depth-first into flat records, with an explicit stack of the groups entered.
@@ -78,17 +80,17 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
             };
             let close = flat.tokens.len();
             let open_token = flat.tokens[open];
-            flat.tokens[open].partner = index(close)?;
+            flat.tokens[open].partner = index(close);
             flat.tokens.push(ZorvelToken {
                 kind: ffi::CLOSE,
-                partner: index(open)?,
+                partner: index(open),
                 ..open_token
             });
             iter = parent;
             continue;
         };
         let mut token = ZorvelToken {
-            span: index(flat.trees.len() + 1)?,
+            span: index(flat.trees.len() + 1),
             ..ZorvelToken::default()
         };
         match &tree {
@@ -113,7 +115,11 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
                     Spacing::Alone => ffi::ALONE,
                     Spacing::Joint => ffi::JOINT,
                 };
-                push_text(&mut flat.text, &mut token, &punct.as_char())?;
+                // One character: pushed as it is, without the formatting machinery.
+                let c = punct.as_char();
+                token.text = index(flat.text.len());
+                token.len = index(c.len_utf8());
+                flat.text.push(c);
             }
             TokenTree::Literal(literal) => {
                 token.kind = ffi::LITERAL;
@@ -135,8 +141,8 @@ fn push_text(
 ) -> Result<(), String> {
     let start = arena.len();
     write!(arena, "{text}").map_err(|_| "a token cannot be spelled".to_string())?;
-    token.text = index(start)?;
-    token.len = index(arena.len() - start)?;
+    token.text = index(start);
+    token.len = index(arena.len() - start);
     Ok(())
 }
 
@@ -202,7 +208,7 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
         _ => {
             let all = spelling(head)?;
             let stream = TokenStream::from_str(all)
-                .map_err(|_| format!("the engine's text does not parse: `{all}`"))?;
+                .map_err(|_| "the engine's text does not parse".to_string())?;
             stream.into_iter().collect::<Vec<TokenTree>>()
         }
     }
@@ -227,6 +233,9 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     .clone();
                 if record.reserved & ffi::LOCATED != 0 {
                     tree.set_span(span_of(record, trees));
+                } else if let TokenTree::Group(group) = &mut tree {
+                    // As a group the engine writes: its span at both delimiters.
+                    group.set_span(group.span());
                 }
                 tree
             }

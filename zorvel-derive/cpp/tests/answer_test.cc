@@ -9,8 +9,8 @@
 #include "../fuzz/fuzz_check.h"
 #include "abi/answer.h"
 #include "gen/expand.h"
-#include "tokens/quote.h"
 #include "test_util.h"
+#include "tokens/quote.h"
 #include "zorvel_abi.h"
 
 namespace zorvel {

@@ -6,7 +6,7 @@
 
 namespace zorvel {
 
-// Everything but the three functions of the header: the engine is one translation unit.
+// Everything but the function of the header: the engine is one translation unit.
 namespace planning {
 
 // Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII.
@@ -343,9 +343,6 @@ class Planner {
 };
 
 }  // namespace planning
-
-bool plain_ident(std::string_view word) { return planning::plain_ident(word); }
-bool plain_literal(std::string_view text) { return planning::plain_literal(text); }
 
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan) {
   plan = TokenStream(out.mem());

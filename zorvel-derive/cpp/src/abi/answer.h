@@ -23,18 +23,10 @@ constexpr TokenKind INPUT_TREE = static_cast<TokenKind>(6);
 ///    same spacing, becomes one TEXT_RUN record (a short run stays records);
 ///  - everything else stays a token record, a group's Open and Close naming each other.
 /// The first record is a TEXT_RUN holding the text of every run, each in parentheses, so
-/// that the compiler parses them all at once. False when a token kept as a record cannot be
-/// a compiler token (an identifier, a punctuation character or a flag that none can be);
-/// `plan` is then unspecified.
+/// that the compiler parses them all at once. The plan lives in the arena of `out`. False
+/// when a token kept as a record cannot be a compiler token (an identifier, a punctuation
+/// character or a flag that none can be); `plan` is then unspecified.
 bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan);
-
-/// A spelling that the tokenizer reads back as that one identifier: ASCII, `r#` allowed
-/// before any word that can be raw.
-bool plain_ident(std::string_view word);
-
-/// A spelling that the tokenizer reads back as that one literal: an integer or a number with
-/// a suffix (digits first, then letters, digits and `_`), or a plain string without suffix.
-bool plain_literal(std::string_view text);
 
 }  // namespace zorvel
 
