@@ -7,13 +7,13 @@
 #   bash bench/engine_instructions.sh                 # this checkout
 #   bash bench/engine_instructions.sh OTHER_CHECKOUT  # and another one (built out of its tree)
 #
-# FLAGS (default `-O1`) are the optimisation flags of both builds. Instruction counts repeat
+# FLAGS (default: none beyond the build script's level, `-O1`) are added to both builds,
+# GXXFLAGS to g++'s alone and CLANGFLAGS to clang++'s, for trying other flags. Instruction counts repeat
 # exactly; build directories go to bench/work/engine-instructions/ (git-ignored).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 work=$repo/bench/work/engine-instructions
-flags=${FLAGS:--O1}
 mkdir -p "$work"
 trees=("$repo")
 [[ $# -ge 1 ]] && trees+=("$(cd "$1" && pwd)")
@@ -23,6 +23,8 @@ for _ in 1 2 3 4 5; do cat zorvel-derive/cpp/tests/corpus/items.rs; done > "$inp
 printf '%-44s %-8s %14s\n' checkout compiler instructions
 for tree in "${trees[@]}"; do
   for cxx in g++ clang++; do
+    flags="-O1 ${FLAGS:-}"
+    [[ $cxx == g++ ]] && flags+=" ${GXXFLAGS:-}" || flags+=" ${CLANGFLAGS:-}"
     build=$work/$(basename "$tree")-$cxx
     cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Shipped -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_CXX_FLAGS="$flags" -DZORVEL_TESTS=OFF -DZORVEL_WERROR=OFF >/dev/null
