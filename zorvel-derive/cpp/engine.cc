@@ -4,16 +4,16 @@
 // folder by folder; a source added to the engine is added to this list.
 //
 // The sources first, which every expansion spends most of its time in (the arena and its
-// arrays, token streams, the token builder, the cursor, the parsers' shared steps), are
-// optimised at the level the build script asks for; so are the headers, which they include
-// first. The rest runs a few times per item, or only on rejected input, and is compiled
-// without optimisation: optimising it would triple the compile for a few percent of an
-// expansion.
+// arrays, the token builder, the cursor, the parsers' shared steps), are optimised at the level
+// the build script asks for; so are the headers, which they include first. The rest runs a few
+// times per item, or only on rejected input, and is compiled without optimisation: optimising
+// it too would take g++ half as long again and clang++ almost three times as long, for little
+// of an expansion's time. A source moved between the two lists moves that balance: measure
+// both (`bench/engine_compile.sh`, `bench/engine_instructions.sh`).
 #include "src/base/support.cc"
 #include "src/syntax/parse_common.cc"
 #include "src/tokens/cursor.cc"
 #include "src/tokens/quote.cc"
-#include "src/tokens/token.cc"
 
 #if defined(__clang__)
 #pragma clang optimize off
@@ -46,6 +46,7 @@
 #include "src/syntax/print.cc"
 #include "src/syntax/scan_expr.cc"
 #include "src/tokens/diag.cc"
+#include "src/tokens/token.cc"
 
 #if defined(__clang__)
 #pragma clang optimize on
