@@ -3,13 +3,16 @@
 // Every engine source but the lexer (the derive is handed tokens, never text) is listed here,
 // folder by folder; a source added to the engine is added to this list.
 //
-// The sources first, which every expansion spends most of its time in (the arena and its
-// arrays, the token builder, the cursor, the parsers' shared steps), are optimised at the level
-// the build script asks for; so are the headers, which they include first. The rest runs a few
-// times per item, or only on rejected input, and is compiled without optimisation: optimising
-// it too would take g++ half as long again and clang++ almost three times as long, for little
-// of an expansion's time. A source moved between the two lists moves that balance: measure
-// both (`bench/engine_compile.sh`, `bench/engine_instructions.sh`).
+// The sources first, which every expansion spends most of its time in (the C ABI and the
+// plan of the answer, the arena and its arrays, the token builder, the cursor, the parsers'
+// shared steps), are optimised at the level the build script asks for; so are the headers,
+// which they include first. The rest runs a few times per item, or only on rejected input, and
+// is compiled without optimisation: optimising it too would take g++ half as long again and
+// clang++ about two and a half times as long, for little of an expansion's time. A source
+// moved between the two lists moves that balance: measure both (`bench/engine_compile.sh`
+// for the compile; `bench/engine_instructions.sh` and `bench/compile.py` for the expansion).
+#include "src/abi/abi.cc"
+#include "src/abi/answer.cc"
 #include "src/base/support.cc"
 #include "src/syntax/parse_common.cc"
 #include "src/tokens/cursor.cc"
@@ -22,8 +25,6 @@
 #pragma GCC optimize("O0")
 #endif
 
-#include "src/abi/abi.cc"
-#include "src/abi/answer.cc"
 #include "src/base/unicode.cc"
 #include "src/gen/expand.cc"
 #include "src/gen/expand_common.cc"
