@@ -1,6 +1,24 @@
 // The arena, text building, numbers and the string-keyed index.
 #include "base/support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVEL_ASAN 1
+#endif
+#endif
+#ifdef ZORVEL_ASAN
+#include <sanitizer/asan_interface.h>
+// A block given back is poisoned until it is handed out again: a stale reference into it
+// stops the sanitizer build.
+#define ZV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ZV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ZV_POISON(p, n) static_cast<void>(0)
+#define ZV_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace zorvel {
 
 struct InternalError {
@@ -18,19 +36,59 @@ Arena::~Arena() {
 }
 
 void* Arena::alloc_slow(size_t bytes) {
+  // What is left of the current chunk serves later arrays.
+  if (next_ != end_) keep(next_, static_cast<size_t>(end_ - next_));
   size_t size = next_chunk_;
   if (size < bytes + sizeof(Chunk)) size = bytes + sizeof(Chunk);
   Chunk* c = static_cast<Chunk*>(::operator new(size));
   c->prev = chunk_;
   chunk_ = c;
   reserved_ += size;
-  next_chunk_ = size * 2;
+  // Each chunk half of what the arena holds: few chunks, and little of the last one unused.
+  next_chunk_ = reserved_ / 2;
   // The chunk header is 16 bytes, so what follows it is aligned as `alloc` promises.
   next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
   end_ = reinterpret_cast<char*>(c) + size;
   void* p = next_;
   next_ += bytes;
   return p;
+}
+
+// The class of a block of `bytes`: the highest bit set.
+static int class_of(size_t bytes) {
+  int c = 0;
+  while (bytes >>= 1) ++c;
+  return c;
+}
+
+void Arena::keep(char* block, size_t bytes) {
+  if (bytes < sizeof(Free)) return;
+  const int c = class_of(bytes);
+  if (c >= CLASSES) return;
+  Free* f = reinterpret_cast<Free*>(block);
+  f->next = free_[c];
+  f->bytes = bytes;
+  free_[c] = f;
+  ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
+}
+
+void* Arena::reuse(size_t bytes) {
+  // A block of the request's own class when the first one is large enough, else any block
+  // of the next class up.
+  int c = class_of(bytes);
+  if (c >= CLASSES - 1) return nullptr;
+  Free** slot = &free_[c];
+  if (*slot == nullptr || (*slot)->bytes < bytes) {
+    slot = &free_[c + 1];
+    if (*slot == nullptr) return nullptr;
+  }
+  Free* f = *slot;
+  const size_t have = f->bytes;
+  *slot = f->next;
+  ZV_UNPOISON(f, have);
+  // The rest of a much larger block stays for others.
+  if (have - bytes >= 64) keep(reinterpret_cast<char*>(f) + bytes, have - bytes);
+  return f;
 }
 
 void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
@@ -42,9 +100,24 @@ void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
     next_ = block + rounded;
     return p;
   }
-  void* fresh = alloc(new_bytes);
-  if (old_bytes > 0) std::memcpy(fresh, p, old_bytes);
+  void* fresh = reuse(rounded);
+  if (fresh == nullptr) fresh = alloc(rounded);
+  if (old_bytes > 0) {
+    std::memcpy(fresh, p, old_bytes);
+    release(p, old_bytes);
+  }
   return fresh;
+}
+
+void Arena::release(void* p, size_t bytes) {
+  bytes = (bytes + 7) & ~size_t{7};
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || bytes == 0) return;
+  if (block + bytes == next_) {
+    next_ = block;
+    return;
+  }
+  keep(block, bytes);
 }
 
 Str Arena::copy(Str s) {
@@ -59,10 +132,13 @@ size_t first_chunk_size(uint32_t tokens, uint32_t text) {
   return 4096 + 12 * flat;
 }
 
-uint32_t grown_capacity(uint32_t cap, size_t needed) {
+uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size) {
   // Counts and offsets are 32 bits throughout the engine, as on the C ABI.
   if (needed > UINT32_MAX / 2) internal_error("container too large");
-  size_t next = cap < 8 ? 8 : size_t{cap} * 2;
+  // The first block holds 32 bytes' worth, or one record: most arrays of large records hold
+  // one or two.
+  const size_t first = size < 32 ? 32 / size : 1;
+  size_t next = cap == 0 ? first : size_t{cap} * 2;
   if (next < needed) next = needed;
   return static_cast<uint32_t>(next);
 }

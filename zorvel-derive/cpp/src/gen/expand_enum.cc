@@ -100,7 +100,7 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
   if (e.variants.empty()) out.source("*");
   out.source("self {");
-  out.copy(arms.finish());
+  out.splice(arms);
   out.source("} } }");
 }
 
@@ -120,12 +120,16 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
+  // Sized up front, so that the answer is not left behind in the arena as it grows: about
+  // three tokens out for each one in, of about three bytes each.
+  const uint32_t estimate = 3 * ts.size() + 320;
+  out.reserve(estimate, 3 * estimate);
   impl_header(out, ts, *e.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);
   error_bounds.augment_where_clause(ts, *e.generics, out);
   out.open(Delim::Brace, CALL_SITE);
-  out.copy(items.finish());
+  out.splice(items);
   out.close();
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (enum_has_display(e)) display_impl(out, e);

@@ -68,7 +68,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source(
       "{ #[allow(clippy::used_underscore_binding)] fn fmt(&self, __formatter: &mut "
       "::core::fmt::Formatter) -> ::core::fmt::Result {");
-  out.copy(body.finish());
+  out.splice(body);
   out.source("} }");
 }
 
@@ -80,7 +80,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   TokenBuilder body(arena);
   if (source_body(body, s, error_bounds)) {
     source_method_open(items);
-    items.copy(body.finish());
+    items.splice(body);
     items.source("}");
   }
   const Field* backtrace = backtrace_field(s.fields);
@@ -94,7 +94,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   impl_self_type(out, ts, s.ident, *s.generics);
   error_bounds.augment_where_clause(ts, *s.generics, out);
   out.open(Delim::Brace, CALL_SITE);
-  out.copy(items.finish());
+  out.splice(items);
   out.close();
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (s.attrs.transparent || s.attrs.display) display_impl(out, s, ts);

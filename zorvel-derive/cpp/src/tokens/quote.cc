@@ -94,6 +94,18 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   }
 }
 
+void TokenBuilder::splice(TokenBuilder& from) {
+  TokenStream done = from.finish();
+  copy(done);
+  done.tokens.release(*arena_);
+  done.text.release(*arena_);
+}
+
+void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
+  out_.tokens.reserve(*arena_, tokens);
+  out_.text.reserve(*arena_, text);
+}
+
 static bool is_word_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
