@@ -142,26 +142,9 @@ static void escape_doc(std::string_view body, std::string& out) {
 }
 
 CodePoint Lexer::decode(uint32_t i) const {
-  const auto b = [&](uint32_t k) { return static_cast<unsigned char>(at(i + k)); };
-  const unsigned char c0 = b(0);
-  if (c0 < 0x80) return {c0, 1};
-  uint32_t len = 0, cp = 0, min = 0;
-  if (c0 >= 0xC2 && c0 <= 0xDF) {
-    len = 2, cp = c0 & 0x1F, min = 0x80;
-  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
-    len = 3, cp = c0 & 0x0F, min = 0x800;
-  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
-    len = 4, cp = c0 & 0x07, min = 0x10000;
-  } else {
-    return {};
-  }
-  if (i + len > size()) return {};
-  for (uint32_t k = 1; k < len; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return {};
-    cp = (cp << 6) | (b(k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-  return {cp, len};
+  CodePoint cp;
+  cp.len = static_cast<uint32_t>(decode_utf8(src_, i, cp.value));
+  return cp;
 }
 
 bool Lexer::fail(uint32_t offset, std::string message) {
