@@ -44,8 +44,9 @@ void* Arena::alloc_slow(size_t bytes) {
   c->prev = chunk_;
   chunk_ = c;
   reserved_ += size;
-  // Each chunk half of what the arena holds: few chunks, and little of the last one unused.
-  next_chunk_ = reserved_ / 2;
+  // Each later chunk a quarter of what the arena holds: few chunks, and little of the last one
+  // left unused.
+  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
   // The chunk header is 16 bytes, so what follows it is aligned as `alloc` promises.
   next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
   end_ = reinterpret_cast<char*>(c) + size;
@@ -64,30 +65,29 @@ static int class_of(size_t bytes) {
 void Arena::keep(char* block, size_t bytes) {
   if (bytes < sizeof(Free)) return;
   const int c = class_of(bytes);
-  if (c >= CLASSES) return;
   Free* f = reinterpret_cast<Free*>(block);
   f->next = free_[c];
   f->bytes = bytes;
   free_[c] = f;
+  classes_ |= uint64_t{1} << c;
   ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
 }
 
 void* Arena::reuse(size_t bytes) {
-  // A block of the request's own class when the first one is large enough, else any block
-  // of the next class up.
+  // The first block of the request's own class when it is large enough, else the first of
+  // the smallest larger class that has one, whose rest is kept.
   int c = class_of(bytes);
-  if (c >= CLASSES - 1) return nullptr;
-  Free** slot = &free_[c];
-  if (*slot == nullptr || (*slot)->bytes < bytes) {
-    slot = &free_[c + 1];
-    if (*slot == nullptr) return nullptr;
+  if (free_[c] == nullptr || free_[c]->bytes < bytes) {
+    const uint64_t larger = classes_ & ~((uint64_t{2} << c) - 1);
+    if (larger == 0) return nullptr;
+    c = __builtin_ctzll(larger);
   }
-  Free* f = *slot;
+  Free* f = free_[c];
   const size_t have = f->bytes;
-  *slot = f->next;
+  free_[c] = f->next;
+  if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
   ZV_UNPOISON(f, have);
-  // The rest of a much larger block stays for others.
-  if (have - bytes >= 64) keep(reinterpret_cast<char*>(f) + bytes, have - bytes);
+  keep(reinterpret_cast<char*>(f) + bytes, have - bytes);
   return f;
 }
 
@@ -127,9 +127,9 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text) {
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 4096 + 12 * flat;
+  return 8192 + size_t{quarters} * flat / 4;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size) {

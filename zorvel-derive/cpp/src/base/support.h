@@ -75,18 +75,20 @@ class Arena {
     size_t bytes;
   };
   // Class `c` holds the kept blocks of 2^c up to 2^(c+1) bytes.
-  static constexpr int CLASSES = 32;
+  static constexpr int CLASSES = 64;
   Chunk* chunk_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
   size_t next_chunk_;
   size_t reserved_ = 0;
   Free* free_[CLASSES] = {};
+  uint64_t classes_ = 0;
 };
 
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
-/// spelling: room for its copy and, for most items, everything built from it.
-size_t first_chunk_size(uint32_t tokens, uint32_t text);
+/// spelling: for most items, room for everything built from it, which takes a few kilobytes
+/// and about `quarters / 4` times the input's 20 bytes per token and its text.
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 31);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements of `size` bytes.
 uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size);
@@ -131,8 +133,8 @@ class Vec {
   void reserve(Arena& a, size_t n) {
     if (n > cap_) reallocate(a, grown_capacity(cap_, n, sizeof(T)));
   }
-  /// Appends `v`, which may be an element of this array: old storage stays valid until the
-  /// arena goes.
+  /// Appends `v`, which may be an element of this array. A reference into the array does not
+  /// outlive its growth: the old block goes back to the arena for other arrays.
   void push_back(Arena& a, const T& v) {
     if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, sizeof(T)));
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));

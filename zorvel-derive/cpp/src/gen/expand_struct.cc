@@ -89,6 +89,10 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
+  // Sized up front, as an enum's: the implementations' own tokens and about four for each
+  // token in, of about three bytes each.
+  const uint32_t estimate = 4 * ts.size() + 160;
+  out.reserve(estimate, 3 * estimate);
   impl_header(out, ts, *s.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);
