@@ -15,7 +15,7 @@ struct IdentRange {
   uint8_t start;
 };
 
-// Sorted, disjoint, beyond U+007F.
+// Sorted, disjoint, beyond U+007F; written by `cpp/tools/gen_unicode.py`.
 constexpr IdentRange IDENT_RANGES[] = {
     {0xAA, 0xAA, 1},       {0xB5, 0xB5, 1},       {0xB7, 0xB7, 0},       {0xBA, 0xBA, 1},
     {0xC0, 0xD6, 1},       {0xD8, 0xF6, 1},       {0xF8, 0x2C1, 1},      {0x2C6, 0x2D1, 1},
