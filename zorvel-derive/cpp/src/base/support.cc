@@ -55,27 +55,26 @@ void* Arena::alloc_slow(size_t bytes) {
   return p;
 }
 
-// The class of a block of `bytes`: the highest bit set.
-static int class_of(size_t bytes) {
-  int c = 0;
-  while (bytes >>= 1) ++c;
-  return c;
-}
+// The class of a block of `bytes` (not 0): the highest bit set.
+static int class_of(size_t bytes) { return 63 - __builtin_clzll(bytes); }
 
 void Arena::keep(char* block, size_t bytes) {
   if (bytes < sizeof(Free)) return;
+  push_free(reinterpret_cast<Free*>(block), bytes);
+  ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
+}
+
+void Arena::push_free(Free* f, size_t bytes) {
   const int c = class_of(bytes);
-  Free* f = reinterpret_cast<Free*>(block);
   f->next = free_[c];
   f->bytes = bytes;
   free_[c] = f;
   classes_ |= uint64_t{1} << c;
-  ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
 }
 
 void* Arena::reuse(size_t bytes) {
   // The first block of the request's own class when it is large enough, else the first of
-  // the smallest larger class that has one, whose rest is kept.
+  // the smallest larger class that has one.
   int c = class_of(bytes);
   if (free_[c] == nullptr || free_[c]->bytes < bytes) {
     const uint64_t larger = classes_ & ~((uint64_t{2} << c) - 1);
@@ -83,12 +82,26 @@ void* Arena::reuse(size_t bytes) {
     c = __builtin_ctzll(larger);
   }
   Free* f = free_[c];
-  const size_t have = f->bytes;
-  free_[c] = f->next;
-  if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
-  ZV_UNPOISON(f, have);
-  keep(reinterpret_cast<char*>(f) + bytes, have - bytes);
-  return f;
+  const size_t rest = f->bytes - bytes;
+  char* block;
+  if (rest < sizeof(Free)) {
+    // Taken whole.
+    block = reinterpret_cast<char*>(f);
+    free_[c] = f->next;
+    if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
+  } else {
+    // Cut from its end: the start, with the block's header, stays kept, in a lower class
+    // when it has become smaller than its own.
+    block = reinterpret_cast<char*>(f) + rest;
+    f->bytes = rest;
+    if (class_of(rest) != c) {
+      free_[c] = f->next;
+      if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
+      push_free(f, rest);
+    }
+  }
+  ZV_UNPOISON(block, bytes);
+  return block;
 }
 
 void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
@@ -100,7 +113,8 @@ void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
     next_ = block + rounded;
     return p;
   }
-  void* fresh = reuse(rounded);
+  // A new small array comes from the chunk: what it would save is not worth the search.
+  void* fresh = old_bytes == 0 && rounded <= 96 ? nullptr : reuse(rounded);
   if (fresh == nullptr) fresh = alloc(rounded);
   if (old_bytes > 0) {
     std::memcpy(fresh, p, old_bytes);

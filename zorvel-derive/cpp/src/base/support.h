@@ -65,6 +65,8 @@ class Arena {
   void* alloc_slow(size_t bytes);
   void* reuse(size_t bytes);
   void keep(char* block, size_t bytes);
+  struct Free;
+  void push_free(Free* f, size_t bytes);
 
   struct alignas(16) Chunk {
     Chunk* prev;
