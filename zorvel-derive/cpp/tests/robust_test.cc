@@ -326,7 +326,8 @@ TEST(Robust, ABlockGivenBackServesTheNextArrayThatFits) {
   first.release(arena);
   Vec<uint32_t> next;
   next.reserve(arena, 90);
-  EXPECT_EQ(block, next.data());
+  EXPECT_GE(next.data(), block);
+  EXPECT_LE(next.data() + 90, block + 100);
 }
 
 }  // namespace

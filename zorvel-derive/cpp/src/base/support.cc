@@ -59,6 +59,7 @@ void* Arena::alloc_slow(size_t bytes) {
 static int class_of(size_t bytes) { return 63 - __builtin_clzll(bytes); }
 
 void Arena::keep(char* block, size_t bytes) {
+  bytes &= ~size_t{7};  // so that a block cut from its end stays aligned
   if (bytes < sizeof(Free)) return;
   push_free(reinterpret_cast<Free*>(block), bytes);
   ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
