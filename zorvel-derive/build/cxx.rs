@@ -16,7 +16,9 @@ use std::path::{Path, PathBuf};
 use std::process::{exit, Command, Stdio};
 
 /// Optimisation level, whatever the cargo profile says (cargo builds proc macros unoptimised
-/// by default). Unoptimised, an expansion takes about six times as long; -O1 runs about as fast
+/// by default). It applies to the engine's hot paths only: `cpp/engine.cc` compiles the rest
+/// without optimisation, which costs an expansion little and saves most of the compile. Wholly
+/// unoptimised, an expansion takes about three times the instructions; -O1 runs about as fast
 /// as -O2 and compiles a fifth faster.
 pub const OPT_LEVEL: &str = "1";
 

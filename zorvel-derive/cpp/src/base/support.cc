@@ -56,7 +56,7 @@ void* Arena::alloc_slow(size_t bytes) {
 }
 
 // The class of a block of `bytes` (not 0): the highest bit set.
-static int class_of(size_t bytes) { return 63 - __builtin_clzll(bytes); }
+static int size_class(size_t bytes) { return 63 - __builtin_clzll(bytes); }
 
 void Arena::keep(char* block, size_t bytes) {
   bytes &= ~size_t{7};  // so that a block cut from its end stays aligned
@@ -66,7 +66,7 @@ void Arena::keep(char* block, size_t bytes) {
 }
 
 void Arena::push_free(Free* f, size_t bytes) {
-  const int c = class_of(bytes);
+  const int c = size_class(bytes);
   f->next = free_[c];
   f->bytes = bytes;
   free_[c] = f;
@@ -76,7 +76,7 @@ void Arena::push_free(Free* f, size_t bytes) {
 void* Arena::reuse(size_t bytes) {
   // The first block of the request's own class when it is large enough, else the first of
   // the smallest larger class that has one.
-  int c = class_of(bytes);
+  int c = size_class(bytes);
   if (free_[c] == nullptr || free_[c]->bytes < bytes) {
     const uint64_t larger = classes_ & ~((uint64_t{2} << c) - 1);
     if (larger == 0) return nullptr;
@@ -95,7 +95,7 @@ void* Arena::reuse(size_t bytes) {
     // when it has become smaller than its own.
     block = reinterpret_cast<char*>(f) + rest;
     f->bytes = rest;
-    if (class_of(rest) != c) {
+    if (size_class(rest) != c) {
       free_[c] = f->next;
       if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
       push_free(f, rest);

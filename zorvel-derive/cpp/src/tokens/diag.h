@@ -6,6 +6,10 @@
 
 #include "tokens/token.h"
 
+// Inlined even without optimisation: each of these is a field access or two, emitted as a
+// function of its own for every type a step returns otherwise.
+#define ZV_RESULT_INLINE __attribute__((always_inline)) inline
+
 namespace zorvel {
 
 struct Message {
@@ -48,14 +52,14 @@ struct MacroError {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)), ok_(true) {}
-  Result(MacroError error) : error_(error), ok_(false) {}
-  explicit operator bool() const { return ok_; }
-  T& value() {
+  ZV_RESULT_INLINE Result(T value) : value_(std::move(value)), ok_(true) {}
+  ZV_RESULT_INLINE Result(MacroError error) : error_(error), ok_(false) {}
+  ZV_RESULT_INLINE explicit operator bool() const { return ok_; }
+  ZV_RESULT_INLINE T& value() {
     ZV_ASSERT(ok_);
     return value_;
   }
-  MacroError& error() {
+  ZV_RESULT_INLINE MacroError& error() {
     ZV_ASSERT(!ok_);
     return error_;
   }

@@ -106,41 +106,67 @@ void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
   out_.text.reserve(*arena_, text);
 }
 
-static bool is_word_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-static bool is_word_char(char c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
-static bool is_bracket(char c) {
-  return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+namespace {
+
+// What a character of template text is: the scanner looks each one up once.
+enum CharClass : uint8_t {
+  PUNCT = 0,  // joined to a punctuation character that follows it
+  SPACE,      // ` ` and `\n` separate tokens
+  WORD,       // a letter or `_`: starts an identifier
+  DIGIT,      // starts an unsuffixed integer
+  OPEN,
+  CLOSE,
+  QUOTE,  // `'` starts a lifetime
+};
+
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\n')] = SPACE;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = WORD;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = WORD;
+    of[static_cast<unsigned char>('_')] = WORD;
+    for (int c = '0'; c <= '9'; ++c) of[c] = DIGIT;
+    of[static_cast<unsigned char>('(')] = of[static_cast<unsigned char>('[')] = OPEN;
+    of[static_cast<unsigned char>('{')] = OPEN;
+    of[static_cast<unsigned char>(')')] = of[static_cast<unsigned char>(']')] = CLOSE;
+    of[static_cast<unsigned char>('}')] = CLOSE;
+    of[static_cast<unsigned char>('\'')] = QUOTE;
+  }
+};
+
+constexpr CharClasses CHAR_CLASSES;
+
+uint8_t class_of(char c) { return CHAR_CLASSES.of[static_cast<unsigned char>(c)]; }
+
+}  // namespace
 
 void TokenBuilder::source(std::string_view text, SpanId span) {
   in_template_ = true;
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
-    char c = text[i];
-    if (c == ' ' || c == '\n') {
+    const char c = text[i];
+    const uint8_t k = class_of(c);
+    if (k == SPACE) {
       ++i;
-    } else if (is_word_char(c)) {
-      size_t j = i;
-      while (j < n && is_word_char(text[j])) ++j;
-      TokenKind kind = is_word_start(c) ? TokenKind::Ident : TokenKind::Literal;
-      push(kind, text.substr(i, j - i), span);
+    } else if (k == WORD || k == DIGIT) {
+      size_t j = i + 1;
+      while (j < n && (class_of(text[j]) == WORD || class_of(text[j]) == DIGIT)) ++j;
+      push(k == WORD ? TokenKind::Ident : TokenKind::Literal, text.substr(i, j - i), span);
       i = j;
-    } else if (c == '(' || c == '[' || c == '{') {
+    } else if (k == OPEN) {
       open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
       ++i;
-    } else if (c == ')' || c == ']' || c == '}') {
+    } else if (k == CLOSE) {
       close();
       ++i;
-    } else if (c == '\'') {
+    } else if (k == QUOTE) {
       // A lifetime: `'` joined to the identifier after it.
       punct('\'', Spacing::Joint, span);
       ++i;
     } else {
-      bool joint = i + 1 < n && !is_bracket(text[i + 1]) && text[i + 1] != ' ' &&
-                   text[i + 1] != '\n' && !is_word_char(text[i + 1]) && text[i + 1] != '\'';
+      const bool joint = i + 1 < n && class_of(text[i + 1]) == PUNCT;
       punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
       ++i;
     }
