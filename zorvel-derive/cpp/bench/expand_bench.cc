@@ -11,6 +11,9 @@
 //                       the input's flat size: 20 bytes per token plus the text of the tokens
 //   scratch/flat        the same without the answer's own buffers: what the engine holds
 //                       besides the tokens it returns
+//   used/flat           the part of the peak that the arena handed out; the rest is the end
+//                       of its last chunk, taken from the heap (and counted in the peak) but
+//                       never written
 // The heap figures come from one untimed expansion through the counting `operator new` below.
 #include <benchmark/benchmark.h>
 
@@ -213,6 +216,7 @@ uint64_t flat_bytes(const TokenStream& ts) { return 20ull * ts.size() + ts.text.
 struct HeapUse {
   uint64_t allocations = 0, peak = 0;
   uint64_t answer = 0;  // heap bytes of the answer's buffers
+  uint64_t used = 0;    // bytes the arena handed out
 };
 
 // Heap use of one run of `f`: allocations, and the peak above what was live before it.
@@ -246,6 +250,8 @@ void report(benchmark::State& state, const TokenStream& input, uint32_t out_toke
       static_cast<double>(heap.peak) / static_cast<double>(flat_bytes(input));
   state.counters["scratch/flat"] =
       static_cast<double>(heap.peak - heap.answer) / static_cast<double>(flat_bytes(input));
+  state.counters["used/flat"] =
+      static_cast<double>(heap.used) / static_cast<double>(flat_bytes(input));
 }
 
 enum class Outcome : uint8_t { Accepted, Rejected };
@@ -266,16 +272,18 @@ void run_expand(benchmark::State& state, const std::string& src, Outcome expecte
     return;
   }
   uint32_t out_tokens = 0;
-  uint64_t answer_bytes = 0;
-  // Every expansion in an arena of its own, sized as the C entry point sizes it.
+  uint64_t answer_bytes = 0, used = 0;
+  // Every expansion in an arena of its own, its first chunk sized for an expansion alone.
   const size_t chunk = first_chunk_size(item.size(), item.text.size());
   HeapUse heap = measure_heap([&] {
     Arena arena(chunk);
     const TokenStream out = derive_error(arena, item);
     out_tokens = out.size();
     answer_bytes = heap_bytes(out);
+    used = arena.used();
   });
   heap.answer = answer_bytes;
+  heap.used = used;
   for (auto _ : state) {
     Arena arena(chunk);
     TokenStream out = derive_error(arena, item);
@@ -301,6 +309,7 @@ void run_abi(benchmark::State& state, const std::string& src) {
   });
   const uint32_t out_tokens = out.token_count;
   heap.answer = 20ull * out.token_count + out.text_len;  // at least what the answer holds
+  heap.used = static_cast<const Arena*>(owner)->used();
   zorvel_free(owner);
   for (auto _ : state) {
     if (zorvel_expand(&in, span_count, OPTIONS, &out, &owner) != ZORVEL_OK) {

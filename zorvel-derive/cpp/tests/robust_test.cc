@@ -1,5 +1,6 @@
 // The engine under hostile input: deep nesting on a small stack, broken and cut-off items,
-// malformed records at the C ABI, and expansions on many threads at once.
+// malformed records at the C ABI, expansions on many threads at once, and arrays that grow
+// into the blocks others gave back.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -282,6 +283,51 @@ TEST(Robust, ExpansionsOnManyThreadsMatchSequentialOnes) {
   }
   for (std::thread& th : threads) th.join();
   EXPECT_EQ(0, mismatches.load());
+}
+
+// Arrays that grow in turn leave their old blocks to each other: whatever block each one gets,
+// small or large records, grown in place or moved into a block another array gave back, every
+// element stays as written.
+TEST(Robust, ArraysGrowingInTurnKeepTheirElements) {
+  struct Wide {
+    uint32_t words[9];
+  };
+  Arena arena(64);
+  Vec<char> chars;
+  Vec<Token> tokens;
+  Vec<Wide> wides;
+  for (uint32_t i = 0; i < 3000; ++i) {
+    chars.push_back(arena, static_cast<char>('a' + i % 26));
+    if (i % 2 == 0) {
+      Token t;
+      t.text = i;
+      tokens.push_back(arena, t);
+    }
+    if (i % 3 == 0) wides.push_back(arena, Wide{{i, i, i, i, i, i, i, i, i}});
+    if (i % 500 == 499) {
+      // A scratch array given back in the middle: its block serves the others.
+      Vec<uint32_t> scratch;
+      for (uint32_t k = 0; k < i; ++k) scratch.push_back(arena, k);
+      scratch.release(arena);
+    }
+  }
+  for (uint32_t i = 0; i < chars.size(); ++i) ASSERT_EQ('a' + i % 26, chars[i]) << i;
+  for (uint32_t i = 0; i < tokens.size(); ++i) ASSERT_EQ(2 * i, tokens[i].text) << i;
+  for (uint32_t i = 0; i < wides.size(); ++i) ASSERT_EQ(3 * i, wides[i].words[8]) << i;
+}
+
+TEST(Robust, ABlockGivenBackServesTheNextArrayThatFits) {
+  Arena arena;
+  Vec<uint32_t> first;
+  first.reserve(arena, 100);
+  const uint32_t* block = first.data();
+  Vec<char> between;
+  between.push_back(arena, 'x');  // so that `first` is no longer the last block
+  first.release(arena);
+  Vec<uint32_t> next;
+  next.reserve(arena, 90);
+  EXPECT_GE(next.data(), block);
+  EXPECT_LE(next.data() + 90, block + 100);
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
+    // The first chunk also holds the input's copy, the checks' own arrays and the plan.
     zorvel::ArenaGuard guard{
-        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len))};
+        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len, 72))};
     zorvel::Arena& arena = *guard.arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;

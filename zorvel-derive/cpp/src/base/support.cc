@@ -1,6 +1,24 @@
 // The arena, text building, numbers and the string-keyed index.
 #include "base/support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVEL_ASAN 1
+#endif
+#endif
+#ifdef ZORVEL_ASAN
+#include <sanitizer/asan_interface.h>
+// A block given back is poisoned until it is handed out again: a stale reference into it
+// stops the sanitizer build.
+#define ZV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ZV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ZV_POISON(p, n) static_cast<void>(0)
+#define ZV_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace zorvel {
 
 struct InternalError {
@@ -18,19 +36,73 @@ Arena::~Arena() {
 }
 
 void* Arena::alloc_slow(size_t bytes) {
+  // What is left of the current chunk serves later arrays.
+  if (next_ != end_) keep(next_, static_cast<size_t>(end_ - next_));
   size_t size = next_chunk_;
   if (size < bytes + sizeof(Chunk)) size = bytes + sizeof(Chunk);
   Chunk* c = static_cast<Chunk*>(::operator new(size));
   c->prev = chunk_;
   chunk_ = c;
   reserved_ += size;
-  next_chunk_ = size * 2;
+  // Each later chunk a quarter of what the arena holds: few chunks, and little of the last one
+  // left unused.
+  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
   // The chunk header is 16 bytes, so what follows it is aligned as `alloc` promises.
   next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
   end_ = reinterpret_cast<char*>(c) + size;
   void* p = next_;
   next_ += bytes;
   return p;
+}
+
+// The class of a block of `bytes` (not 0): the highest bit set.
+static int size_class(size_t bytes) { return 63 - __builtin_clzll(bytes); }
+
+void Arena::keep(char* block, size_t bytes) {
+  bytes &= ~size_t{7};  // so that a block cut from its end stays aligned
+  if (bytes < sizeof(Free)) return;
+  push_free(reinterpret_cast<Free*>(block), bytes);
+  ZV_POISON(block + sizeof(Free), bytes - sizeof(Free));
+}
+
+void Arena::push_free(Free* f, size_t bytes) {
+  const int c = size_class(bytes);
+  f->next = free_[c];
+  f->bytes = bytes;
+  free_[c] = f;
+  classes_ |= uint64_t{1} << c;
+}
+
+void* Arena::reuse(size_t bytes) {
+  // The first block of the request's own class when it is large enough, else the first of
+  // the smallest larger class that has one.
+  int c = size_class(bytes);
+  if (free_[c] == nullptr || free_[c]->bytes < bytes) {
+    const uint64_t larger = classes_ & ~((uint64_t{2} << c) - 1);
+    if (larger == 0) return nullptr;
+    c = __builtin_ctzll(larger);
+  }
+  Free* f = free_[c];
+  const size_t rest = f->bytes - bytes;
+  char* block;
+  if (rest < sizeof(Free)) {
+    // Taken whole.
+    block = reinterpret_cast<char*>(f);
+    free_[c] = f->next;
+    if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
+  } else {
+    // Cut from its end: the start, with the block's header, stays kept, in a lower class
+    // when it has become smaller than its own.
+    block = reinterpret_cast<char*>(f) + rest;
+    f->bytes = rest;
+    if (size_class(rest) != c) {
+      free_[c] = f->next;
+      if (free_[c] == nullptr) classes_ &= ~(uint64_t{1} << c);
+      push_free(f, rest);
+    }
+  }
+  ZV_UNPOISON(block, bytes);
+  return block;
 }
 
 void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
@@ -42,9 +114,25 @@ void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
     next_ = block + rounded;
     return p;
   }
-  void* fresh = alloc(new_bytes);
-  if (old_bytes > 0) std::memcpy(fresh, p, old_bytes);
+  // A new small array comes from the chunk: what it would save is not worth the search.
+  void* fresh = old_bytes == 0 && rounded <= 96 ? nullptr : reuse(rounded);
+  if (fresh == nullptr) fresh = alloc(rounded);
+  if (old_bytes > 0) {
+    std::memcpy(fresh, p, old_bytes);
+    release(p, old_bytes);
+  }
   return fresh;
+}
+
+void Arena::release(void* p, size_t bytes) {
+  bytes = (bytes + 7) & ~size_t{7};
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || bytes == 0) return;
+  if (block + bytes == next_) {
+    next_ = block;
+    return;
+  }
+  keep(block, bytes);
 }
 
 Str Arena::copy(Str s) {
@@ -54,15 +142,18 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text) {
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 4096 + 12 * flat;
+  return 8192 + size_t{quarters} * flat / 4;
 }
 
-uint32_t grown_capacity(uint32_t cap, size_t needed) {
+uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size) {
   // Counts and offsets are 32 bits throughout the engine, as on the C ABI.
   if (needed > UINT32_MAX / 2) internal_error("container too large");
-  size_t next = cap < 8 ? 8 : size_t{cap} * 2;
+  // The first block holds 32 bytes' worth, or one record: most arrays of large records hold
+  // one or two.
+  const size_t first = size < 32 ? 32 / size : 1;
+  size_t next = cap == 0 ? first : size_t{cap} * 2;
   if (next < needed) next = needed;
   return static_cast<uint32_t>(next);
 }

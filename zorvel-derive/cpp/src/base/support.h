@@ -30,10 +30,11 @@ namespace zorvel {
 using Str = std::string_view;
 
 /// The memory of one expansion: blocks handed out in order from a few large chunks, all freed
-/// together when the arena goes. Nothing in it has a destructor.
+/// together when the arena goes. Nothing in it has a destructor. The blocks that arrays leave
+/// behind when they grow, or give back, are kept by size and handed to later arrays.
 class Arena {
  public:
-  /// `first_chunk`: the size of the first chunk, later ones doubling.
+  /// `first_chunk`: the size of the first chunk; later ones grow with what the arena holds.
   explicit Arena(size_t first_chunk = 4096) : next_chunk_(first_chunk) {}
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
@@ -48,32 +49,51 @@ class Arena {
     return p;
   }
   /// The block `p` of `old_bytes`, grown to `new_bytes`: in place when it is the last block
-  /// handed out and the chunk has room, else copied into a new block.
+  /// handed out and the chunk has room, else a new block (a reused one when one fits) that the
+  /// old contents are copied to, the old block being kept for reuse.
   void* grow(void* p, size_t old_bytes, size_t new_bytes);
+  /// Gives back the block `p` of `bytes` that nothing refers to any more.
+  void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
+  /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
+  size_t used() const { return reserved_ - static_cast<size_t>(end_ - next_); }
 
  private:
   void* alloc_slow(size_t bytes);
+  void* reuse(size_t bytes);
+  void keep(char* block, size_t bytes);
+  struct Free;
+  void push_free(Free* f, size_t bytes);
 
   struct alignas(16) Chunk {
     Chunk* prev;
   };
+  // A block kept for reuse holds its size and the next block of its class.
+  struct Free {
+    Free* next;
+    size_t bytes;
+  };
+  // Class `c` holds the kept blocks of 2^c up to 2^(c+1) bytes.
+  static constexpr int CLASSES = 64;
   Chunk* chunk_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
   size_t next_chunk_;
   size_t reserved_ = 0;
+  Free* free_[CLASSES] = {};
+  uint64_t classes_ = 0;
 };
 
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
-/// spelling: room for its copy and, for most items, everything built from it.
-size_t first_chunk_size(uint32_t tokens, uint32_t text);
+/// spelling: for most items, room for everything built from it, which takes a few kilobytes
+/// and about `quarters / 4` times the input's 20 bytes per token and its text.
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 31);
 
-/// The capacity to grow to, from `cap`, for at least `needed` elements.
-uint32_t grown_capacity(uint32_t cap, size_t needed);
+/// The capacity to grow to, from `cap`, for at least `needed` elements of `size` bytes.
+uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size);
 
 /// A growable array of plain records in an arena. Copies are not made by accident (a copy
 /// would share the storage): an array moves, or `clone` copies it.
@@ -113,12 +133,12 @@ class Vec {
   }
 
   void reserve(Arena& a, size_t n) {
-    if (n > cap_) reallocate(a, grown_capacity(cap_, n));
+    if (n > cap_) reallocate(a, grown_capacity(cap_, n, sizeof(T)));
   }
-  /// Appends `v`, which may be an element of this array: old storage stays valid until the
-  /// arena goes.
+  /// Appends `v`, which may be an element of this array. A reference into the array does not
+  /// outlive its growth: the old block goes back to the arena for other arrays.
   void push_back(Arena& a, const T& v) {
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, sizeof(T)));
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
@@ -143,7 +163,7 @@ class Vec {
     ZV_CHECK_INDEX(at <= size_);
     alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
     std::memcpy(copy, &v, sizeof(T));
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, sizeof(T)));
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
@@ -159,6 +179,11 @@ class Vec {
     if (n < size_) size_ = n;
   }
   void clear() { size_ = 0; }
+  /// Empties the array and gives its storage back to `a`: nothing may refer to it any more.
+  void release(Arena& a) {
+    a.release(data_, sizeof(T) * cap_);
+    *this = Vec();
+  }
   /// Another handle on the same storage, which neither may grow afterwards.
   Vec share() const {
     Vec s;
@@ -203,6 +228,7 @@ class Text {
   void push_back(Arena& a, char c) { chars_.push_back(a, c); }
   void truncate(uint32_t n) { chars_.truncate(n); }
   void clear() { chars_.clear(); }
+  void release(Arena& a) { chars_.release(a); }
   /// Another handle on the same text, which neither may grow afterwards.
   Text share() const {
     Text t;

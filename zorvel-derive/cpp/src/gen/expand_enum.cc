@@ -49,6 +49,9 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
   out.source("),");
 }
 
+// Tokens for one arm per variant: a little more than the item's own.
+static uint32_t body_estimate(const TokenStream& ts) { return ts.size() + ts.size() / 4 + 32; }
+
 static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
                         InferredBounds& bounds) {
   variant_path(out, e, v);
@@ -89,6 +92,8 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
     if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
   InferredBounds bounds(ts.mem());
   TokenBuilder arms(ts.mem());
+  // The arms take about as many tokens as the item, with more text (the messages' own).
+  arms.reserve(body_estimate(ts), ts.text.size() + ts.text.size() / 2);
   for (const Variant& v : e.variants) display_arm(arms, e, v, bounds);
 
   impl_header(out, ts, *e.generics);
@@ -100,7 +105,7 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
   if (e.variants.empty()) out.source("*");
   out.source("self {");
-  out.copy(arms.finish());
+  out.splice(arms);
   out.source("} } }");
 }
 
@@ -109,6 +114,9 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   Arena& arena = ts.mem();
   InferredBounds error_bounds(arena);
   TokenBuilder items(arena);
+  // Sized up front, as the answer below, so that they do not leave their arrays behind as
+  // they grow: the source arms take about as many tokens as the item, and as much text.
+  if (enum_has_source(e)) items.reserve(body_estimate(ts), ts.text.size() + 96);
   if (enum_has_source(e)) {
     source_method_open(items);
     items.source("#[allow(deprecated)] match self {");
@@ -120,12 +128,15 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
+  // About three tokens out for each one in, of about three bytes each.
+  const uint32_t estimate = 3 * ts.size() + 320;
+  out.reserve(estimate, 3 * estimate);
   impl_header(out, ts, *e.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, e.ident, *e.generics);
   error_bounds.augment_where_clause(ts, *e.generics, out);
   out.open(Delim::Brace, CALL_SITE);
-  out.copy(items.finish());
+  out.splice(items);
   out.close();
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (enum_has_display(e)) display_impl(out, e);

@@ -68,7 +68,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source(
       "{ #[allow(clippy::used_underscore_binding)] fn fmt(&self, __formatter: &mut "
       "::core::fmt::Formatter) -> ::core::fmt::Result {");
-  out.copy(body.finish());
+  out.splice(body);
   out.source("} }");
 }
 
@@ -80,7 +80,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   TokenBuilder body(arena);
   if (source_body(body, s, error_bounds)) {
     source_method_open(items);
-    items.copy(body.finish());
+    items.splice(body);
     items.source("}");
   }
   const Field* backtrace = backtrace_field(s.fields);
@@ -89,12 +89,16 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
 
   TokenBuilder out(arena);
+  // Sized up front, as an enum's: the implementations' own tokens and about four for each
+  // token in, of about three bytes each.
+  const uint32_t estimate = 4 * ts.size() + 160;
+  out.reserve(estimate, 3 * estimate);
   impl_header(out, ts, *s.generics);
   out.source("::core::error::Error");
   impl_self_type(out, ts, s.ident, *s.generics);
   error_bounds.augment_where_clause(ts, *s.generics, out);
   out.open(Delim::Brace, CALL_SITE);
-  out.copy(items.finish());
+  out.splice(items);
   out.close();
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (s.attrs.transparent || s.attrs.display) display_impl(out, s, ts);

@@ -94,6 +94,18 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   }
 }
 
+void TokenBuilder::splice(TokenBuilder& from) {
+  TokenStream done = from.finish();
+  copy(done);
+  done.tokens.release(*arena_);
+  done.text.release(*arena_);
+}
+
+void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
+  out_.tokens.reserve(*arena_, tokens);
+  out_.text.reserve(*arena_, text);
+}
+
 namespace {
 
 // What a character of template text is: the scanner looks each one up once.

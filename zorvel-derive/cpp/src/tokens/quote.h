@@ -33,6 +33,11 @@ class TokenBuilder {
   void copy(const TokenStream& from, TokRange r);
   void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
 
+  /// Appends the tokens of `from`, which is left empty, its storage given back to the arena.
+  void splice(TokenBuilder& from);
+  /// Room for `tokens` tokens and `text` bytes of spelling, so that the arrays need not grow.
+  void reserve(uint32_t tokens, uint32_t text);
+
   bool empty() const { return out_.tokens.empty(); }
   Arena& arena() const { return *arena_; }
   /// The tokens so far; groups must be balanced.
