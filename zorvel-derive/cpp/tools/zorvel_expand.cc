@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "gen/expand.h"
-#include "tokens/lexer.h"
 #include "syntax/syntax.h"
+#include "tokens/lexer.h"
 #include "tokens/token.h"
 
 namespace zorvel {
@@ -457,7 +457,8 @@ static int run(int argc, char** argv) {
     }
     const std::string_view name = lexed.tokens.spelling(item.name);
     std::printf("// ---- expansion of `%.*s` ----\n", static_cast<int>(name.size()), name.data());
-    std::string text = output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
+    std::string text =
+        output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
     std::string formatted;
     if (output == Output::Formatted && !text.empty() && run_rustfmt(text, formatted)) {
       text = std::move(formatted);
