@@ -2,8 +2,8 @@
 # Runs every test suite, stopping at the first that fails: the engine's C++ unit tests, the
 # Rust workspace (trybuild cases and the documentation's examples included), the tests of the
 # provide API, which need the compiler's unstable `error_generic_member_access` and so run
-# with RUSTC_BOOTSTRAP=1, the examples, the documentation, lints and formatting, and the
-# package check.
+# with RUSTC_BOOTSTRAP=1, the examples, the crates on the oldest Rust they declare, the
+# documentation, lints and formatting (Rust and C++), and the package check.
 #
 #   ci/test.sh [-j N]
 #
@@ -104,6 +104,11 @@ if cargo fmt --version >/dev/null 2>&1; then
   cargo fmt --all --check
 else
   echo "rustfmt is not installed: skipped"
+fi
+if command -v "${CLANG_FORMAT:-clang-format}" >/dev/null; then
+  bash ci/cxx-format.sh
+else
+  echo "clang-format is not installed: the C++ format check is skipped"
 fi
 
 echo "== Package check"

@@ -113,6 +113,8 @@ std::string variants_enum(int count) {
   std::string s = "#[derive(Debug)]\npub enum ServiceError {\n";
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
+    // Each case laid out as the two lines of Rust it writes.
+    // clang-format off
     switch (i % 5) {
       case 0:
         s += "    #[error(\"cannot read {path} (step " + n + "): {source}\")]\n"
@@ -136,6 +138,7 @@ std::string variants_enum(int count) {
              "        #[source] cause: Box<dyn std::error::Error + Send + Sync + 'static> },\n";
         break;
     }
+    // clang-format on
   }
   s += "}\n";
   return s;
@@ -183,8 +186,8 @@ std::string rejected_item() {
 // and numbers, repeated inside modules to about a megabyte.
 std::string large_file() {
   std::string unit = "/// Errors of one subsystem.\n//! Inner doc.\n";
-  unit += small_struct() + variants_enum(40) + generic_item() + transparent_wrapper() +
-          rejected_item();
+  unit +=
+      small_struct() + variants_enum(40) + generic_item() + transparent_wrapper() + rejected_item();
   unit +=
       "pub fn parse<'a>(input: &'a str) -> Result<(u32, f64), ParseError> {\n"
       "    let limit = 0x7fff_ffffu32 + 1_000 * 3; let ratio = 2.5e-3f64;\n"
@@ -235,8 +238,7 @@ uint64_t heap_bytes(const TokenStream& ts) {
   return ts.tokens.capacity() * sizeof(Token) + ts.text.capacity();
 }
 
-void report(benchmark::State& state, const TokenStream& input, uint32_t out_tokens,
-            HeapUse heap) {
+void report(benchmark::State& state, const TokenStream& input, uint32_t out_tokens, HeapUse heap) {
   using benchmark::Counter;
   const double n = static_cast<double>(input.size());
   state.counters["items/s"] = Counter(static_cast<double>(state.iterations()), Counter::kIsRate);

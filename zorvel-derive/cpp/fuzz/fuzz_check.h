@@ -47,8 +47,8 @@ inline bool bridge_takes_ident(std::string_view word) {
   for (char c : name) {
     if (!letter(static_cast<unsigned char>(c)) && !(c >= '0' && c <= '9')) return false;
   }
-  return !(raw && (name == "_" || name == "self" || name == "super" || name == "Self" ||
-                   name == "crate"));
+  return !(raw &&
+           (name == "_" || name == "self" || name == "super" || name == "Self" || name == "crate"));
 }
 
 /// Whether the macro crate turns these tokens back into the compiler's (its check of the
@@ -81,8 +81,8 @@ inline void check_bridge_rules(const TokenStream& item, const TokenStream& out) 
   if (at >= 0) {
     fail("the macro crate would refuse the answer",
          "at token " + std::to_string(at) + " `" +
-             std::string(out.spelling(static_cast<uint32_t>(at))) + "`\nin: " +
-             std::string(to_plain_text(out)));
+             std::string(out.spelling(static_cast<uint32_t>(at))) +
+             "`\nin: " + std::string(to_plain_text(out)));
   }
 }
 

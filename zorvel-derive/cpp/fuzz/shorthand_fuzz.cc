@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "model/ast.h"
 #include "model/attr.h"
-#include "fuzz_check.h"
+#include "syntax/syntax.h"
 #include "tokens/lexer.h"
 #include "tokens/quote.h"
-#include "syntax/syntax.h"
 
 namespace zorvel {
 namespace fuzz {

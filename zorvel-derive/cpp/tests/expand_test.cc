@@ -67,9 +67,8 @@ Rejection reject(std::string_view src) {
 }
 
 TEST(Expand, TupleStructWithFrom) {
-  EXPECT_EXPANDS(
-      R"(#[error("io error: {0}")] struct IoError(#[from] std::io::Error);)",
-      R"(#[allow(unused_qualifications)] #[automatically_derived]
+  EXPECT_EXPANDS(R"(#[error("io error: {0}")] struct IoError(#[from] std::io::Error);)",
+                 R"(#[allow(unused_qualifications)] #[automatically_derived]
 impl ::core::error::Error for IoError {
   fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
     use zorvel::__private::AsDynError as _;
@@ -92,9 +91,8 @@ impl ::core::convert::From<std::io::Error> for IoError {
 }
 
 TEST(Expand, EnumWithTransparentVariant) {
-  EXPECT_EXPANDS(
-      R"(enum E { #[error("a")] A, #[error(transparent)] B(std::io::Error) })",
-      R"(#[allow(unused_qualifications)] #[automatically_derived]
+  EXPECT_EXPANDS(R"(enum E { #[error("a")] A, #[error(transparent)] B(std::io::Error) })",
+                 R"(#[allow(unused_qualifications)] #[automatically_derived]
 impl ::core::error::Error for E {
   fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> {
     use zorvel::__private::AsDynError as _;
@@ -128,7 +126,8 @@ TEST(Expand, StructShapes) {
            "impl<T> ::core::error::Error for S<T> where T: ::core::error::Error, Self: "
            "::core::fmt::Debug + ::core::fmt::Display { fn source(&self) -> "
            "::core::option::Option<&(dyn ::core::error::Error + 'static)> { use "
-           "zorvel::__private::AsDynError as _; ::core::error::Error::source(self.0.as_dyn_error()) "
+           "zorvel::__private::AsDynError as _; "
+           "::core::error::Error::source(self.0.as_dyn_error()) "
            "} } " +
            HEAD +
            "impl<T> ::core::fmt::Display for S<T> where T: ::core::fmt::Display { "
@@ -151,7 +150,8 @@ TEST(Expand, StructShapes) {
       // `From` of an optional field, with the item's own where clause kept as written.
       {"#[error(\"x\")] struct S<T> where T: Clone { #[from] inner: Option<T> }",
        std::string(HEAD) +
-           "impl<T> ::core::error::Error for S<T> where T: Clone, T: ::core::error::Error + 'static, "
+           "impl<T> ::core::error::Error for S<T> where T: Clone, T: ::core::error::Error + "
+           "'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { fn source(&self) -> "
            "::core::option::Option<&(dyn ::core::error::Error + 'static)> { use "
            "zorvel::__private::AsDynError as _; "
@@ -209,10 +209,10 @@ TEST(Expand, Backtraces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     std::string out = expand_text(c.input);
-    std::string want = expected_text(
-        std::string("fn provide<'_request>(&'_request self, request: &mut "
-                    "::core::error::Request<'_request>) {") +
-        c.provide + "}");
+    std::string want =
+        expected_text(std::string("fn provide<'_request>(&'_request self, request: &mut "
+                                  "::core::error::Request<'_request>) {") +
+                      c.provide + "}");
     EXPECT_NE(out.find(want), std::string::npos) << out;
   }
 }
@@ -242,9 +242,8 @@ TEST(Expand, NoProvide) {
   // Without the API the backtrace is still captured.
   ExpandOptions without;
   without.provide = false;
-  const std::string out = loose(
-      derive_error(lex_ok("#[error(\"x\")] struct S { #[from] source: E, trace: Backtrace }").tokens,
-                   without));
+  const std::string out = loose(derive_error(
+      lex_ok("#[error(\"x\")] struct S { #[from] source: E, trace: Backtrace }").tokens, without));
   EXPECT_NE(out.find(expected_text("trace: ::core::convert::From::from(std::backtrace::Backtrace::"
                                    "capture())")),
             std::string::npos)

@@ -11,9 +11,9 @@
 
 #include "model/ast.h"
 #include "model/attr.h"
+#include "test_util.h"
 #include "tokens/cursor.h"
 #include "tokens/quote.h"
-#include "test_util.h"
 
 namespace zorvel {
 namespace {
@@ -204,7 +204,7 @@ TEST(FormatString, TakeIdent) {
       {"größe:?}", "größe", true, ":?}"},
       {"e\u0301}", "e\u0301", true, "}"},  // a combining mark continues the name
       {"名前}", "名前", true, "}"},
-      {"a→}", "a", true, "→}"},  // an arrow is no identifier character
+      {"a→}", "a", true, "→}"},        // an arrow is no identifier character
       {"a\xC3}", "a", true, "\xC3}"},  // nor is a broken UTF-8 sequence
       {"end", "end", true, ""},
       {"r#}", "r#", false, "}"},
@@ -300,13 +300,12 @@ TEST(ExpandShorthand, NamedFields) {
       {"{:width$} {}", "", "{:width$} {}", "", "", false},
       {"{code} {path}", ", code = 7", "{code} {path}", ", code = 7 , path = path . as_display ( )",
        "0:Display 1:Display", true},
-      {"{path}", ", extra,", "{path}", ", extra , path = path . as_display ( )", "0:Display",
-       true},
+      {"{path}", ", extra,", "{path}", ", extra , path = path . as_display ( )", "0:Display", true},
       {"{path}", ", r#path = 1", "{path}", ", r#path = 1 , path = path . as_display ( )",
        "0:Display", true},
       {"{code:x?} {code:>8} {code:width$} {code:#010X} {code:e} {code:E} {code:o}", "",
-       "{code:x?} {code:>8} {code:width$} {code:#010X} {code:e} {code:E} {code:o}",
-       ", code = code", "1:Debug 1:Display 1:Octal 1:UpperHex 1:LowerExp 1:UpperExp", false},
+       "{code:x?} {code:>8} {code:width$} {code:#010X} {code:e} {code:E} {code:o}", ", code = code",
+       "1:Debug 1:Display 1:Octal 1:UpperHex 1:LowerExp 1:UpperExp", false},
       {"{path:p} {code:b}", "", "{path:p} {code:b}", ", path = path , code = code",
        "0:Pointer 1:Binary", false},
       {"{r#self} {r#} {r#1} {code}", "", "{r#self} {r#} {r#1} {code}",
@@ -338,8 +337,7 @@ TEST(ExpandShorthand, UnicodeAndKeywordNames) {
       {"{path}", "", "{path}", ", r#path = r#path . as_display ( )", "3:Display", true},
       {"{path}", ", path = 5", "{path}", ", path = 5", "3:Display", false},
       {"{r#type} {type}", "", "{r_type} {type}",
-       ", r_type = r#type . as_display ( ) , r#type = r#type . as_display ( )", "1:Display",
-       true},
+       ", r_type = r#type . as_display ( ) , r#type = r#type . as_display ( )", "1:Display", true},
       {"{crate}", "", "{crate}", ", crate = crate", "", false},
   };
   for (const ShorthandCase& c : cases) check(fields, c);
@@ -351,8 +349,7 @@ TEST(ExpandShorthand, TupleFields) {
       {"{0}: {1:?}", "", "{_0}: {_1:?}", ", _0 = _0 . as_display ( ) , _1 = _1",
        "0:Display 1:Debug", true},
       {"{2}", "", "{2}", "", "", false},
-      {"{00} {0:x}", "", "{_0} {_0:x}", ", _0 = _0 . as_display ( )", "0:Display 0:LowerHex",
-       true},
+      {"{00} {0:x}", "", "{_0} {_0:x}", ", _0 = _0 . as_display ( )", "0:Display 0:LowerHex", true},
       {"{0}", ", _0 = 1", "{_0}", ", _0 = 1", "0:Display", false},
       {"{0} {4294967295}", "", "{_0} {4294967295}", ", _0 = _0 . as_display ( )", "0:Display",
        true},

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "gen/expand.h"
-#include "tokens/lexer.h"
-#include "tokens/quote.h"
 #include "syntax/syntax.h"
 #include "test_util.h"
+#include "tokens/lexer.h"
+#include "tokens/quote.h"
 #include "tokens/token.h"
 
 namespace zorvel {

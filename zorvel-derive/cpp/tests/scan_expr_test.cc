@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tokens/cursor.h"
 #include "test_util.h"
+#include "tokens/cursor.h"
 
 namespace zorvel {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "syntax/print.h"
-#include "tokens/quote.h"
 #include "test_util.h"
+#include "tokens/quote.h"
 
 namespace zorvel {
 namespace {
@@ -33,14 +33,18 @@ std::string tight(const TokenStream& ts, TokRange r) {
         s = std::string(ts.spelling(t));
         is_word = true;
         break;
-      case TokenKind::Punct:
-        s = std::string(ts.spelling(t));
-        break;
+      case TokenKind::Punct: s = std::string(ts.spelling(t)); break;
       case TokenKind::Open:
-        s = t.delim == Delim::Paren ? "(" : t.delim == Delim::Bracket ? "[" : t.delim == Delim::Brace ? "{" : "";
+        s = t.delim == Delim::Paren     ? "("
+            : t.delim == Delim::Bracket ? "["
+            : t.delim == Delim::Brace   ? "{"
+                                        : "";
         break;
       case TokenKind::Close:
-        s = t.delim == Delim::Paren ? ")" : t.delim == Delim::Bracket ? "]" : t.delim == Delim::Brace ? "}" : "";
+        s = t.delim == Delim::Paren     ? ")"
+            : t.delim == Delim::Bracket ? "]"
+            : t.delim == Delim::Brace   ? "}"
+                                        : "";
         break;
     }
     if (s.empty()) continue;
@@ -65,7 +69,8 @@ std::string dump_arg(const TokenStream& ts, const GenericArg& a) {
     case GenericArgKind::Type: return a.type.empty() ? "?" : dump_type(ts, a.type[0]);
     case GenericArgKind::Const: return "const " + tight(ts, a.range);
     case GenericArgKind::AssocType:
-      return std::string(ts.spelling(a.ident)) + "=" + (a.type.empty() ? "?" : dump_type(ts, a.type[0]));
+      return std::string(ts.spelling(a.ident)) + "=" +
+             (a.type.empty() ? "?" : dump_type(ts, a.type[0]));
     case GenericArgKind::AssocConst: return "const " + tight(ts, a.range);
     case GenericArgKind::Constraint: return "constraint " + tight(ts, a.range);
   }
@@ -116,7 +121,8 @@ std::string dump_type(const TokenStream& ts, const Type& t) {
   switch (t.kind) {
     case TypeKind::Path: {
       const Path& p = t.path;
-      if (!t.has_qself) return (p.leading_colon ? "::" : "") + dump_segments(ts, p, 0, p.segments.size());
+      if (!t.has_qself)
+        return (p.leading_colon ? "::" : "") + dump_segments(ts, p, 0, p.segments.size());
       std::string out = "<" + (t.qself.empty() ? "?" : dump_type(ts, t.qself[0]));
       if (t.qself_position > 0)
         out += " as " + std::string(p.leading_colon ? "::" : "") +
@@ -129,7 +135,8 @@ std::string dump_type(const TokenStream& ts, const Type& t) {
       if (t.mut_) out += "mut ";
       return out + dump_elems(ts, t) + ")";
     }
-    case TypeKind::Ptr: return std::string("ptr(") + (t.mut_ ? "mut " : "const ") + dump_elems(ts, t) + ")";
+    case TypeKind::Ptr:
+      return std::string("ptr(") + (t.mut_ ? "mut " : "const ") + dump_elems(ts, t) + ")";
     case TypeKind::Slice: return "slice(" + dump_elems(ts, t) + ")";
     case TypeKind::Array: return "array(" + dump_elems(ts, t) + ")";
     case TypeKind::Tuple: return "tuple(" + dump_elems(ts, t) + ")";
@@ -140,7 +147,8 @@ std::string dump_type(const TokenStream& ts, const Type& t) {
     case TypeKind::ImplTrait: return "impl";
     case TypeKind::TraitObject: return "object";
     case TypeKind::BareFn: return "fn";
-    case TypeKind::Macro: return "macro(" + dump_segments(ts, t.path, 0, t.path.segments.size()) + ")";
+    case TypeKind::Macro:
+      return "macro(" + dump_segments(ts, t.path, 0, t.path.segments.size()) + ")";
   }
   return "?";
 }
@@ -587,7 +595,8 @@ TEST(ParseOptionalTurbofish, TakesArgumentsWhenPresent) {
     Status s = parse_optional_turbofish(cur, 0);
     EXPECT_EQ(c.ok, static_cast<bool>(s));
     if (c.ok) {
-      EXPECT_EQ(canonical(lex_ok(c.rest).tokens), canonical(l.tokens, {cur.pos(), l.tokens.size()}));
+      EXPECT_EQ(canonical(lex_ok(c.rest).tokens),
+                canonical(l.tokens, {cur.pos(), l.tokens.size()}));
     }
   }
   Lexed l = lex_ok("::x");
@@ -609,14 +618,16 @@ TEST(ParseDeriveInput, Bodies) {
       {"struct S;", "struct S"},
       {"struct S {}", "struct S {}"},
       {"struct S();", "struct S()"},
-      {"pub(crate) struct S { pub a: u8, b: Vec<T>, }", "pub(crate) struct S {pub a: u8, b: Vec<T>}"},
+      {"pub(crate) struct S { pub a: u8, b: Vec<T>, }",
+       "pub(crate) struct S {pub a: u8, b: Vec<T>}"},
       {"pub struct P(pub u8, pub(super) u16, pub(in crate::a) u32);",
        "pub struct P(pub u8, pub(super) u16, pub(in crate::a) u32)"},
       {"struct T(pub (u8, u16), pub (crate::A), pub(crate) (u8,));",
        "struct T(pub tuple(u8, u16), pub paren(crate::A), pub(crate) tuple(u8))"},
       {"pub(self) struct S(pub [u8; 4]);", "pub(self) struct S(pub array(u8))"},
       {"struct S { #[a] #[b] x: u8, /// doc\n y: u8 }", "struct S {#2 x: u8, #1 y: u8}"},
-      {"struct S { r#type: u8, async: u8, union: u8 }", "struct S {r#type: u8, async: u8, union: u8}"},
+      {"struct S { r#type: u8, async: u8, union: u8 }",
+       "struct S {r#type: u8, async: u8, union: u8}"},
       {"struct union;", "struct union"},
       {"union union { union: u8 }", "union union {union: u8}"},
       {"union U { a: u32, b: f32 }", "union U {a: u32, b: f32}"},
@@ -659,7 +670,8 @@ TEST(ParseDeriveInput, FieldAndVariantRanges) {
 
 TEST(ParseDeriveInput, Attributes) {
   const char* src =
-      "/// Doc.\n#[error(\"x\", a)] #[a::b] #[::c] #[d = 1 + 2] #[e[x]] #[f{y}] #[unsafe(no_mangle)]"
+      "/// Doc.\n#[error(\"x\", a)] #[a::b] #[::c] #[d = 1 + 2] #[e[x]] #[f{y}] "
+      "#[unsafe(no_mangle)]"
       " struct S;";
   Lexed l = lex_ok(src);
   Result<DeriveInput> d = parse_derive_input(l.tokens);
@@ -671,7 +683,9 @@ TEST(ParseDeriveInput, Attributes) {
     s += tight(ts, a.path);
     switch (a.args) {
       case AttrArgs::None: break;
-      case AttrArgs::List: s += " list " + tight(ts, {a.list_open, ts.tokens[a.list_open].partner + 1}); break;
+      case AttrArgs::List:
+        s += " list " + tight(ts, {a.list_open, ts.tokens[a.list_open].partner + 1});
+        break;
       case AttrArgs::NameValue:
         EXPECT_EQ("=", ts.spelling(a.eq));
         s += " = " + tight(ts, a.value);
@@ -681,7 +695,7 @@ TEST(ParseDeriveInput, Attributes) {
     got.push_back(s);
   }
   const std::vector<std::string> want = {
-      "@doc = \" Doc.\"", "@error list (\"x\", a)", "a::b", "::c", "@d = 1+2", "@e list [x]",
+      "@doc = \" Doc.\"", "@error list (\"x\", a)",  "a::b", "::c", "@d = 1+2", "@e list [x]",
       "@f list {y}",      "@unsafe list (no_mangle)"};
   EXPECT_EQ(want, got);
 }
@@ -727,7 +741,8 @@ TEST(ParseDeriveInput, WhereClauses) {
       {"struct S<T> where T: Copy;", "where [T:Copy]"},
       {"enum E<T> where T: Copy { A(T) }", "where [T:Copy]"},
       {"union U<T> where T: Copy { a: T }", "where [T:Copy]"},
-      {"struct S<'a, 'b, T> where 'a: 'b + 'static, T: 'a + Clone {}", "where ['a:'b+'static] [T:'a+Clone]"},
+      {"struct S<'a, 'b, T> where 'a: 'b + 'static, T: 'a + Clone {}",
+       "where ['a:'b+'static] [T:'a+Clone]"},
       {"struct S<F> where for<'x> F: Fn(&'x u8) -> u8, F: for<'y> Tr<'y> {}",
        "where [for<'x>F:Fn(&'x u8)->u8] [F:for<'y>Tr<'y>]"},
       {"struct S<I> where I::Item: Debug, <I as X>::Y: Z, Vec<I>:, [I; 2]: Copy {}",
@@ -811,7 +826,8 @@ TEST(ParseDeriveInput, InvisibleGroups) {
       {"enum E { A = __in 1 + 2 __out, B }", "enum E {A = 1+2, B}"},
       {"__in struct S; __out", "struct S"},
       {"#[__in error(\"x\") __out] #[__in doc = \"d\" __out] struct S;", "struct S"},
-      {"struct S<T: __in Clone __out + __in a::Send __out> where __in T __out: Copy {}", "struct S {}"},
+      {"struct S<T: __in Clone __out + __in a::Send __out> where __in T __out: Copy {}",
+       "struct S {}"},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.src);
@@ -844,7 +860,8 @@ TEST(ParseDeriveInput, InvisibleGroups) {
 TEST(ParseDeriveInput, InvisibleGroupsThatDoNotFit) {
   const ItemCase cases[] = {
       {"struct S { a: __in u8, b __out : u16 }", "1:22: unexpected token"},
-      {"struct S { __in a: u8, b __out : u16 }", "1:12: macro fragment does not fit the item's syntax here"},
+      {"struct S { __in a: u8, b __out : u16 }",
+       "1:12: macro fragment does not fit the item's syntax here"},
       {"struct S { a: __in __out }", "1:20: unexpected end of input, expected type"},
   };
   for (const ItemCase& c : cases) {
@@ -872,9 +889,9 @@ TEST(ParseDeriveInput, NestingIsBounded) {
     const char* close;
   };
   const Shape shapes[] = {
-      {"Vec<", ">"},        {"(", ")"},           {"&", ""},      {"[", "]"},
-      {"*const ", ""},      {"fn() -> ", ""},     {"<", " as T>::X"}, {"dyn Fn(", ")"},
-      {"Box<dyn Tr<", ">>"}, {"impl Tr<", ">"},   {"Fn() -> ", ""}, {"X<Item: Tr<", ">>"},
+      {"Vec<", ">"},         {"(", ")"},        {"&", ""},          {"[", "]"},
+      {"*const ", ""},       {"fn() -> ", ""},  {"<", " as T>::X"}, {"dyn Fn(", ")"},
+      {"Box<dyn Tr<", ">>"}, {"impl Tr<", ">"}, {"Fn() -> ", ""},   {"X<Item: Tr<", ">>"},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.open);
@@ -892,8 +909,8 @@ TEST(ParseDeriveInput, NestingIsBounded) {
   }
 
   // Groups that are skipped as token runs nest freely.
-  const std::string runs = "#[a" + repeat("(", 100000) + repeat(")", 100000) + "] enum E { A = " +
-                           repeat("[", 100000) + repeat("]", 100000) + " }";
+  const std::string runs = "#[a" + repeat("(", 100000) + repeat(")", 100000) +
+                           "] enum E { A = " + repeat("[", 100000) + repeat("]", 100000) + " }";
   Lexed l = lex_ok(runs);
   EXPECT_TRUE(parse_derive_input(l.tokens));
 }
@@ -985,7 +1002,8 @@ TEST(ParseDeriveInput, DamagedCorpusNeverCrashes) {
     for (uint32_t i = 0; i < ts.size(); ++i) {
       if (ts.tokens[i].kind == TokenKind::Open || ts.tokens[i].kind == TokenKind::Close) continue;
       parse(without(ts, i));
-      for (const Token& w : words.tokens.tokens) parse(replaced(ts, i, w, words.tokens.spelling(w)));
+      for (const Token& w : words.tokens.tokens)
+        parse(replaced(ts, i, w, words.tokens.spelling(w)));
     }
   }
   EXPECT_GT(parsed, accepted);
@@ -1012,8 +1030,8 @@ TEST(PrintGenerics, ImplTypeAndWhere) {
       {"struct S<T:, U: ?Sized> {}", "<T, U: ?Sized>", "<T, U>", ""},
       {"struct S<#[cfg(x)] T: Send, #[a] 'a> {}", "<T: Send, 'a>", "<T, 'a>", ""},
       {"struct S<#[a] 'a, T> {}", "<'a, T>", "<'a, T>", ""},
-      {"struct S<T: Iterator<Item = u8>> where T::Item: Debug, {}",
-       "<T: Iterator<Item = u8>>", "<T>", "where T::Item: Debug,"},
+      {"struct S<T: Iterator<Item = u8>> where T::Item: Debug, {}", "<T: Iterator<Item = u8>>",
+       "<T>", "where T::Item: Debug,"},
       {"struct S<T = u8>(T) where T: Copy;", "<T>", "<T>", "where T: Copy"},
       {"enum E<'a, T: 'a> where T: 'a + ?Sized, for<'x> &'x T: Tr { A(&'a T) }", "<'a, T: 'a>",
        "<'a, T>", "where T: 'a + ?Sized, for<'x> &'x T: Tr"},
@@ -1068,7 +1086,9 @@ TEST(StringLiteral, Values) {
       {R"("abc")", "abc"},
       {R"("")", ""},
       {R"("a\nb\tc\r\\\0\'\"")", "a\nb\tc\r\\\0'\""s},
-      {R"("\x7f\x41\x00")", "\x7f" "A\0"s},
+      {R"("\x7f\x41\x00")",
+       "\x7f"
+       "A\0"s},
       {R"("\u{1F600}\u{e9}\u{1_0}\u{0}")", "\xF0\x9F\x98\x80\xC3\xA9\x10\0"s},
       {"\"one \\\n    two\"", "one two"},
       {"\"a\\\n\n  \t\\\r\n b\"", "ab"},
@@ -1092,10 +1112,32 @@ TEST(StringLiteral, Values) {
 
 TEST(StringLiteral, Rejected) {
   const char* const cases[] = {
-      "b\"x\"", "br\"x\"", "c\"x\"", "'c'", "1", "x", "", "\"",
-      R"("\x80")", R"("\x8")", R"("\q")", R"("\u{}")", R"("\u{_1}")", R"("\u{110000}")",
-      R"("\u{d800}")", R"("\u{1234567}")", R"("\u1234")", R"("\u{12")", "\"unterminated",
-      R"(r#"x")", R"(r"x"#)", "r#x", R"("a"1)", R"("a"")", "\"bare\rcr\"", "r\"bare\rcr\"",
+      "b\"x\"",
+      "br\"x\"",
+      "c\"x\"",
+      "'c'",
+      "1",
+      "x",
+      "",
+      "\"",
+      R"("\x80")",
+      R"("\x8")",
+      R"("\q")",
+      R"("\u{}")",
+      R"("\u{_1}")",
+      R"("\u{110000}")",
+      R"("\u{d800}")",
+      R"("\u{1234567}")",
+      R"("\u1234")",
+      R"("\u{12")",
+      "\"unterminated",
+      R"(r#"x")",
+      R"(r"x"#)",
+      "r#x",
+      R"("a"1)",
+      R"("a"")",
+      "\"bare\rcr\"",
+      "r\"bare\rcr\"",
       "\"ends with \\\"",
   };
   for (const char* c : cases) {

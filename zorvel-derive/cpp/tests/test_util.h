@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tokens/lexer.h"
 #include "syntax/syntax.h"
+#include "tokens/lexer.h"
 #include "tokens/token.h"
 
 namespace zorvel {

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "gen/expand.h"
-#include "tokens/lexer.h"
 #include "syntax/syntax.h"
+#include "tokens/lexer.h"
 #include "tokens/token.h"
 
 namespace zorvel {
@@ -445,7 +445,11 @@ static int run(int argc, char** argv) {
 
   bool rejected = false;
   for (const Item& item : find_items(lexed)) {
-    Arena arena;  // the item's expansion, and everything built for it
+    // The item's copy, its expansion and everything built for it, in an arena sized as the
+    // C entry point sizes its own.
+    uint32_t spelling = 0;
+    for (uint32_t i = item.begin; i < item.end; ++i) spelling += lexed.tokens.tokens[i].len;
+    Arena arena(first_chunk_size(item.end - item.begin, spelling, 72));
     const TokenStream out = derive_error(item_tokens(arena, lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);
@@ -453,7 +457,8 @@ static int run(int argc, char** argv) {
     }
     const std::string_view name = lexed.tokens.spelling(item.name);
     std::printf("// ---- expansion of `%.*s` ----\n", static_cast<int>(name.size()), name.data());
-    std::string text = output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
+    std::string text =
+        output == Output::Spans ? spans_text(out, lexed, src) : std::string(to_plain_text(out));
     std::string formatted;
     if (output == Output::Formatted && !text.empty() && run_rustfmt(text, formatted)) {
       text = std::move(formatted);

@@ -147,12 +147,9 @@ size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
   return 8192 + size_t{quarters} * flat / 4;
 }
 
-uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size) {
+uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
   // Counts and offsets are 32 bits throughout the engine, as on the C ABI.
   if (needed > UINT32_MAX / 2) internal_error("container too large");
-  // The first block holds 32 bytes' worth, or one record: most arrays of large records hold
-  // one or two.
-  const size_t first = size < 32 ? 32 / size : 1;
   size_t next = cap == 0 ? first : size_t{cap} * 2;
   if (next < needed) next = needed;
   return static_cast<uint32_t>(next);

@@ -92,8 +92,8 @@ class Arena {
 /// and about `quarters / 4` times the input's 20 bytes per token and its text.
 size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 31);
 
-/// The capacity to grow to, from `cap`, for at least `needed` elements of `size` bytes.
-uint32_t grown_capacity(uint32_t cap, size_t needed, size_t size);
+/// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
+uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
 
 /// A growable array of plain records in an arena. Copies are not made by accident (a copy
 /// would share the storage): an array moves, or `clone` copies it.
@@ -133,12 +133,12 @@ class Vec {
   }
 
   void reserve(Arena& a, size_t n) {
-    if (n > cap_) reallocate(a, grown_capacity(cap_, n, sizeof(T)));
+    if (n > cap_) reallocate(a, grown_capacity(cap_, n, FIRST));
   }
   /// Appends `v`, which may be an element of this array. A reference into the array does not
   /// outlive its growth: the old block goes back to the arena for other arrays.
   void push_back(Arena& a, const T& v) {
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, sizeof(T)));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST));
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
@@ -163,7 +163,7 @@ class Vec {
     ZV_CHECK_INDEX(at <= size_);
     alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
     std::memcpy(copy, &v, sizeof(T));
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, sizeof(T)));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST));
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
@@ -200,6 +200,10 @@ class Vec {
   }
 
  private:
+  // The first block holds 32 bytes' worth, or one record: most arrays of large records hold
+  // one or two.
+  static constexpr uint32_t FIRST = sizeof(T) < 32 ? 32 / sizeof(T) : 1;
+
   void reallocate(Arena& a, uint32_t cap) {
     // Checked here, where `T` is complete: a record may hold an array of its own kind.
     static_assert(__is_trivially_copyable(T), "arrays hold plain records");
