@@ -624,7 +624,8 @@ def snapshot(source, jobs):
     for name in SNAPSHOT_FILES:
         sync(os.path.join(source, name), os.path.join(SNAPSHOT, name))
     subprocess.run(["cmake", "-S", SNAPSHOT, "-B", BUILD, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DZORVEL_WERROR=OFF"],
+                    "-DCMAKE_BUILD_TYPE=Release", "-DZORVEL_WERROR=OFF",
+                    "-DZORVEL_TESTS=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["ninja", "-C", BUILD, f"-j{jobs}", "zorvel-expand"], check=True,
                    stdout=subprocess.DEVNULL)

@@ -86,7 +86,7 @@ if [[ " $parts " == *" speed "* ]]; then
   echo "engine speed by optimisation level (expand_bench, median of 3 repetitions)"
   for opt in -O1 -O2; do
     dir=build-bench$opt
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEL_BENCH=ON \
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEL_BENCH=ON -DZORVEL_TESTS=OFF \
       -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" >/dev/null
     ninja -C "$dir" -j4 expand_bench >/dev/null
     "$dir/expand_bench" --benchmark_filter='BM_Expand_(SmallStruct|Enum/40|Generic)$' \

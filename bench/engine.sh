@@ -8,7 +8,7 @@
 # The machine is shared: compare medians, and prefer ratios between benchmarks of one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEL_BENCH=ON >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEL_BENCH=ON -DZORVEL_TESTS=OFF >/dev/null
 ninja -C build-bench -j"${JOBS:-2}" expand_bench >/dev/null
 exec build-bench/expand_bench --benchmark_filter="${1:-.}" \
   --benchmark_repetitions="${REPS:-5}" --benchmark_report_aggregates_only=true \

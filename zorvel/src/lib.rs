@@ -718,16 +718,19 @@
 //!
 //! `zorvel-expand` prints what the derive writes for each type in a Rust file that derives
 //! `Error`, formatted by `rustfmt` when it is installed, and the derive's compile errors with
-//! the lines they point at. It is built from the source repository of these crates, with
-//! CMake and Ninja beside the C++ compiler:
+//! the lines they point at. It is a binary crate of the source tree of these crates (it is not
+//! published, since it is built from the engine's sources in `zorvel-derive`), and needs only
+//! cargo and the C++ compiler:
 //!
 //! ```sh
-//! cmake -S . -B build -G Ninja && ninja -C build zorvel-expand
-//! build/zorvel-expand src/error.rs
+//! cargo run -p zorvel-expand -- src/error.rs    # or: cargo install --path zorvel-expand
 //! ```
 //!
 //! It reads only that file, so it works on any file, whatever crate it belongs to. The
-//! expansions shown above are its output.
+//! expansions shown above are its output. `--raw` prints the exact tokens (the default output
+//! is reformatted by rustfmt, which adds or drops commas and braces), `--spans` prints each
+//! token with where its span points, and `--no-provide` shows what is written where the
+//! compiler does not offer `provide`.
 //!
 //! ## The compiler's messages about fields
 //!
