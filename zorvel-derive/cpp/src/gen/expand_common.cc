@@ -17,6 +17,17 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
   print_type_generics(ts, g, out);
 }
 
+void error_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+                const Ident& ident, const InferredBounds& bounds, TokenBuilder& items) {
+  impl_header(out, ts, g);
+  out.source("::core::error::Error");
+  impl_self_type(out, ts, ident, g);
+  bounds.augment_where_clause(ts, g, out);
+  out.open(Delim::Brace, CALL_SITE);
+  out.splice(items);
+  out.close();
+}
+
 bool has_type_param(const syntax::Generics& g) {
   for (const syntax::GenericParam& p : g.params)
     if (p.kind == syntax::GenericParamKind::Type) return true;

@@ -15,6 +15,10 @@ void impl_header(TokenBuilder& out, const TokenStream& ts, const syntax::Generic
 void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident,
                     const syntax::Generics& g);
 bool has_type_param(const syntax::Generics& g);
+/// `impl ⟨impl generics⟩ ::core::error::Error for ⟨ident⟩ ⟨type generics⟩ ⟨where clause and
+/// the inferred bounds⟩ { ⟨items⟩ }`, the items moved in.
+void error_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+                const Ident& ident, const InferredBounds& bounds, TokenBuilder& items);
 
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
 void fields_pat(TokenBuilder& out, const Vec<Field>& fields);

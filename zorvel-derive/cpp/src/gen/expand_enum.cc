@@ -131,13 +131,7 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   // About three tokens out for each one in, of about three bytes each.
   const uint32_t estimate = 3 * ts.size() + 320;
   out.reserve(estimate, 3 * estimate);
-  impl_header(out, ts, *e.generics);
-  out.source("::core::error::Error");
-  impl_self_type(out, ts, e.ident, *e.generics);
-  error_bounds.augment_where_clause(ts, *e.generics, out);
-  out.open(Delim::Brace, CALL_SITE);
-  out.splice(items);
-  out.close();
+  error_impl(out, ts, *e.generics, e.ident, error_bounds, items);
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (enum_has_display(e)) display_impl(out, e);
   for (const Variant& v : e.variants) {

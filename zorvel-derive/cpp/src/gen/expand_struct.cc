@@ -93,13 +93,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   // token in, of about three bytes each.
   const uint32_t estimate = 4 * ts.size() + 160;
   out.reserve(estimate, 3 * estimate);
-  impl_header(out, ts, *s.generics);
-  out.source("::core::error::Error");
-  impl_self_type(out, ts, s.ident, *s.generics);
-  error_bounds.augment_where_clause(ts, *s.generics, out);
-  out.open(Delim::Brace, CALL_SITE);
-  out.splice(items);
-  out.close();
+  error_impl(out, ts, *s.generics, s.ident, error_bounds, items);
   // Written in place: built apart and copied in, these would be held twice at the peak.
   if (s.attrs.transparent || s.attrs.display) display_impl(out, s, ts);
   if (const Field* f = from_field(s.fields))
