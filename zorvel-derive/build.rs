@@ -18,8 +18,8 @@ fn main() {
 
 /// Turns on `cfg(zorvel_nightly)` where the compiler offers the provide API of
 /// `error_generic_member_access` (a nightly compiler, or a stable one with RUSTC_BOOTSTRAP=1):
-/// only there does the derive write `provide` methods, which name it. The runtime crate's build
-/// script takes the answer from here, so that both sides agree.
+/// only there does the derive write `provide` methods, which name it. The probe is the one of
+/// the runtime crate's build script, which decides the same for its side.
 fn detect_provide_api() {
     use std::path::Path;
     use std::process::{Command, Stdio};
@@ -81,10 +81,7 @@ pub fn find<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a Probe> {
     if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
         command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
     }
-    let available = command.status().is_ok_and(|status| status.success());
-    if available {
+    if command.status().is_ok_and(|status| status.success()) {
         println!("cargo:rustc-cfg=zorvel_nightly");
     }
-    // Read by the runtime crate's build script (the package `links` the engine).
-    println!("cargo:provide_api={}", u8::from(available));
 }
