@@ -19,7 +19,9 @@ fn main() {
 /// Turns on `cfg(zorvel_nightly)` where the compiler offers the provide API of
 /// `error_generic_member_access` (a nightly compiler, or a stable one with RUSTC_BOOTSTRAP=1):
 /// only there does the derive write `provide` methods, which name it. The probe is the one of
-/// the runtime crate's build script, which decides the same for its side.
+/// the runtime crate's build script, which decides the same for its side: the two packages are
+/// published apart, so each carries its copy (handing the answer over through `links` metadata
+/// would forbid two versions of the derive in one dependency graph).
 fn detect_provide_api() {
     use std::path::Path;
     use std::process::{Command, Stdio};
