@@ -78,7 +78,11 @@ static bool plain_literal(std::string_view text) {
   for (size_t i = 1; i + 1 < n; ++i) {
     if (text[i] == '\\') {
       if (i + 2 >= n) return false;  // the closing quote is escaped
-      ++i;
+      // Only the escapes that are always valid: `\u{..}`, `\x..` and line continuations
+      // cross as records, which the compiler judges one by one.
+      const char e = text[++i];
+      if (e != 'n' && e != 'r' && e != 't' && e != '0' && e != '\\' && e != '\'' && e != '"')
+        return false;
     } else if (text[i] == '"') {
       return false;
     }
