@@ -98,15 +98,17 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
-    // The first chunk also holds the input's copy, the checks' own arrays and the plan.
+    // The first chunk also holds the input's records, the checks' own arrays and the plan.
     zorvel::ArenaGuard guard{
-        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len, 72))};
+        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len, 50))};
     zorvel::Arena& arena = *guard.arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
+    // The records are copied, as the engine's own type (they are the caller's objects, of
+    // another); the text is read where it is, and never written.
     zorvel::TokenStream item(arena);
     item.tokens.reserve(arena, input->token_count);
     for (uint32_t i = 0; i < input->token_count; ++i) {
@@ -121,7 +123,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       t.partner = z.partner;
       item.tokens.push_back(arena, t);
     }
-    if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
+    item.text = zorvel::Text::view(input->text, input->text_len);
 
     zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
     if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;

@@ -207,6 +207,8 @@ class Planner {
     // buffers never outgrow these sizes.
     runs_ = static_cast<char*>(a_.alloc(out.text.size() + 4 * size_t{out.size()} + 1));
     spellings_ = static_cast<char*>(a_.alloc(out.text.size() + 1));
+    // The records last, so that they grow in place past the estimate.
+    open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token head;
     head.kind = TEXT_RUN;

@@ -39,7 +39,9 @@ void* Arena::alloc_slow(size_t bytes) {
   // What is left of the current chunk serves later arrays.
   if (next_ != end_) keep(next_, static_cast<size_t>(end_ - next_));
   size_t size = next_chunk_;
-  if (size < bytes + sizeof(Chunk)) size = bytes + sizeof(Chunk);
+  // A block larger than the next chunk is an array that did not fit where it was estimated to
+  // (an answer): it gets a chunk of its own, with room to grow in place by a quarter.
+  if (size < bytes + sizeof(Chunk)) size = bytes + bytes / 4 + sizeof(Chunk);
   Chunk* c = static_cast<Chunk*>(::operator new(size));
   c->prev = chunk_;
   chunk_ = c;
@@ -105,14 +107,20 @@ void* Arena::reuse(size_t bytes) {
   return block;
 }
 
-void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
+void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes) {
   old_bytes = (old_bytes + 7) & ~size_t{7};
   const size_t rounded = (new_bytes + 7) & ~size_t{7};
   char* block = static_cast<char*>(p);
-  if (block != nullptr && block + old_bytes == next_ &&
-      rounded - old_bytes <= static_cast<size_t>(end_ - next_)) {
-    next_ = block + rounded;
-    return p;
+  if (block != nullptr && block + old_bytes == next_) {
+    // The last block grows in place, into as much of the chunk as it asks for: an array
+    // written last (an answer) then takes what it needs, not the next power of two.
+    const size_t room = static_cast<size_t>(end_ - next_) & ~size_t{7};
+    if (min_bytes <= old_bytes + room) {
+      const size_t got = rounded - old_bytes <= room ? rounded : old_bytes + room;
+      next_ = block + got;
+      if (got < new_bytes) new_bytes = got;
+      return p;
+    }
   }
   // A new small array comes from the chunk: what it would save is not worth the search.
   void* fresh = old_bytes == 0 && rounded <= 96 ? nullptr : reuse(rounded);
@@ -144,7 +152,7 @@ Str Arena::copy(Str s) {
 
 size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 8192 + size_t{quarters} * flat / 4;
+  return 3400 + size_t{quarters} * flat / 4;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
@@ -168,14 +176,21 @@ Str concat(Arena& arena, Str a, Str b) {
   return Str(p, a.size() + b.size());
 }
 
-Str decimal(Arena& arena, uint64_t n) {
-  char buf[20];
-  size_t i = sizeof buf;
+Str decimal(Digits& d, uint64_t n, Str prefix) {
+  size_t i = sizeof d.buf;
   do {
-    buf[--i] = static_cast<char>('0' + n % 10);
+    d.buf[--i] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  return arena.copy(Str(buf + i, sizeof buf - i));
+  ZV_ASSERT(prefix.size() <= i);
+  i -= prefix.size();
+  if (!prefix.empty()) std::memcpy(d.buf + i, prefix.data(), prefix.size());
+  return Str(d.buf + i, sizeof d.buf - i);
+}
+
+Str decimal(Arena& arena, uint64_t n) {
+  Digits d;
+  return arena.copy(decimal(d, n));
 }
 
 bool parse_u32(Str digits, uint32_t& value) {

@@ -48,10 +48,19 @@ class Arena {
     next_ += bytes;
     return p;
   }
-  /// The block `p` of `old_bytes`, grown to `new_bytes`: in place when it is the last block
-  /// handed out and the chunk has room, else a new block (a reused one when one fits) that the
-  /// old contents are copied to, the old block being kept for reuse.
-  void* grow(void* p, size_t old_bytes, size_t new_bytes);
+  /// The block `p` of `old_bytes`, grown to `new_bytes` (updated to what it got): in place when
+  /// it is the last block handed out and the chunk has room for `min_bytes`, to as much of
+  /// `new_bytes` as the chunk holds; else a new block of `new_bytes` (a reused one when one
+  /// fits) that the old contents are copied to, the old block being kept for reuse.
+  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes);
+  /// Gives back the end of the block `p` from `new_bytes` on, when it is the last block handed
+  /// out; false, the block kept whole, when it is not.
+  bool shrink(void* p, size_t old_bytes, size_t new_bytes) {
+    char* block = static_cast<char*>(p);
+    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
+    next_ = block + ((new_bytes + 7) & ~size_t{7});
+    return true;
+  }
   /// Gives back the block `p` of `bytes` that nothing refers to any more.
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
@@ -89,8 +98,9 @@ class Arena {
 
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
 /// spelling: for most items, room for everything built from it, which takes a few kilobytes
-/// and about `quarters / 4` times the input's 20 bytes per token and its text.
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 31);
+/// (the implementations' own tokens) and about `quarters / 4` times the input's 20 bytes per
+/// token and its text (its syntax tree and model, and the tokens written for them).
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 25);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
@@ -133,12 +143,12 @@ class Vec {
   }
 
   void reserve(Arena& a, size_t n) {
-    if (n > cap_) reallocate(a, grown_capacity(cap_, n, FIRST));
+    if (n > cap_) reallocate(a, grown_capacity(cap_, n, FIRST), n);
   }
   /// Appends `v`, which may be an element of this array. A reference into the array does not
   /// outlive its growth: the old block goes back to the arena for other arrays.
   void push_back(Arena& a, const T& v) {
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST), size_ + 1);
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
@@ -163,7 +173,7 @@ class Vec {
     ZV_CHECK_INDEX(at <= size_);
     alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
     std::memcpy(copy, &v, sizeof(T));
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST));
+    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST), size_ + 1);
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
@@ -183,6 +193,16 @@ class Vec {
   void release(Arena& a) {
     a.release(data_, sizeof(T) * cap_);
     *this = Vec();
+  }
+  /// Gives the unused end of the storage back to `a` when nothing was handed out after it.
+  void shrink(Arena& a) {
+    if (a.shrink(data_, sizeof(T) * cap_, sizeof(T) * size_)) cap_ = size_;
+  }
+  /// A handle on `n` records outside any arena, which it only reads and never grows.
+  static Vec view(T* p, uint32_t n) {
+    Vec v;
+    v.data_ = p, v.size_ = n, v.cap_ = n;
+    return v;
   }
   /// Another handle on the same storage, which neither may grow afterwards.
   Vec share() const {
@@ -204,11 +224,13 @@ class Vec {
   // one or two.
   static constexpr uint32_t FIRST = sizeof(T) < 32 ? 32 / sizeof(T) : 1;
 
-  void reallocate(Arena& a, uint32_t cap) {
+  // To `cap` elements, or in place to fewer but at least `needed`.
+  void reallocate(Arena& a, uint32_t cap, size_t needed) {
     // Checked here, where `T` is complete: a record may hold an array of its own kind.
     static_assert(__is_trivially_copyable(T), "arrays hold plain records");
-    data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, sizeof(T) * cap));
-    cap_ = cap;
+    size_t bytes = sizeof(T) * cap;
+    data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, bytes, sizeof(T) * needed));
+    cap_ = static_cast<uint32_t>(bytes / sizeof(T));
   }
 
   T* data_ = nullptr;
@@ -233,6 +255,14 @@ class Text {
   void truncate(uint32_t n) { chars_.truncate(n); }
   void clear() { chars_.clear(); }
   void release(Arena& a) { chars_.release(a); }
+  void shrink(Arena& a) { chars_.shrink(a); }
+  /// A handle on `n` bytes outside any arena, which it only reads and never grows.
+  static Text view(const char* p, uint32_t n) {
+    Text t;
+    // Never written through: a text view is only read.
+    t.chars_ = Vec<char>::view(const_cast<char*>(p), n);
+    return t;
+  }
   /// Another handle on the same text, which neither may grow afterwards.
   Text share() const {
     Text t;
@@ -276,6 +306,12 @@ class StrBuf {
 Str concat(Arena& arena, Str a, Str b);
 /// The decimal digits of `n`, in the arena.
 Str decimal(Arena& arena, uint64_t n);
+/// Room for a number's digits and a prefix of a few bytes, on the stack.
+struct Digits {
+  char buf[24];
+};
+/// `prefix` (at most 4 bytes) and the decimal digits of `n`, in `d`.
+Str decimal(Digits& d, uint64_t n, Str prefix = Str());
 /// The value of a run of decimal digits if it fits 32 bits.
 bool parse_u32(Str digits, uint32_t& value);
 

@@ -47,15 +47,14 @@ void fields_pat(TokenBuilder& out, const Vec<Field>& fields) {
     out.open(Delim::Paren, CALL_SITE);
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) out.punct(',', Spacing::Alone, CALL_SITE);
-      out.ident(unnamed_binding(out.arena(), fields[i].member.index), fields[i].member.index_span);
+      Digits d;
+      out.ident(unnamed_binding(d, fields[i].member.index), fields[i].member.index_span);
     }
   }
   out.close();
 }
 
-Str unnamed_binding(Arena& arena, uint32_t index) {
-  return concat(arena, "_", decimal(arena, index));
-}
+Str unnamed_binding(Digits& d, uint32_t index) { return decimal(d, index, "_"); }
 
 void use_as_display(TokenBuilder& out, bool needed) {
   if (needed) out.source("use zorvel::__private::AsDisplay as _;");

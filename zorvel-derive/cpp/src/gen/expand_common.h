@@ -22,8 +22,8 @@ void error_impl_open(TokenBuilder& out, const TokenStream& ts, const syntax::Gen
 
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
 void fields_pat(TokenBuilder& out, const Vec<Field>& fields);
-/// `_0`, `_1`, ...: the binding of an unnamed field.
-Str unnamed_binding(Arena& arena, uint32_t index);
+/// `_0`, `_1`, ...: the binding of an unnamed field, in `d`.
+Str unnamed_binding(Digits& d, uint32_t index);
 /// `use zorvel::__private::AsDisplay as _;` when needed.
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`

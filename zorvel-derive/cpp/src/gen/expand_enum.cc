@@ -91,21 +91,19 @@ static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
     if (m.named) {
       out.ident(m.ident.text, m.ident.span);
     } else {
-      out.ident(unnamed_binding(out.arena(), m.index), m.index_span);
+      Digits d;
+      out.ident(unnamed_binding(d, m.index), m.index_span);
     }
     out.source(", __formatter)");
   }
   out.source(",");
 }
 
-static void display_impl(TokenBuilder& out, const Enum& e) {
+static void display_impl(TokenBuilder& out, const Enum& e, const InferredBounds& bounds) {
   const TokenStream& ts = *e.ts;
   bool wrapper = false;
   for (const Variant& v : e.variants)
     if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
-  InferredBounds bounds(ts.mem());
-  for (const Variant& v : e.variants) display_arm_bounds(e, v, bounds);
-
   impl_header(out, ts, *e.generics);
   out.source("::core::fmt::Display");
   impl_self_type(out, ts, e.ident, *e.generics);
@@ -128,11 +126,17 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
     for (const Variant& v : e.variants) source_arm_bounds(e, v, error_bounds);
   }
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
+  const bool has_display = enum_has_display(e);
+  InferredBounds display_bounds(arena);
+  if (has_display) {
+    for (const Variant& v : e.variants) display_arm_bounds(e, v, display_bounds);
+  }
 
   TokenBuilder out(arena);
-  // About three tokens out for each one in, of about three bytes each.
-  const uint32_t estimate = 3 * ts.size() + 320;
-  out.reserve(estimate, 3 * estimate);
+  // About three tokens out for each one in, of at most four bytes each. The tokens, taken
+  // last, grow in place past it.
+  const uint32_t estimate = 3 * ts.size() + 200;
+  out.reserve(estimate, 4 * estimate);
   // Every implementation is written in place, its bounds inferred first: built apart and
   // copied in, the arms would be held twice, and leave their arrays behind as they grew.
   error_impl_open(out, ts, *e.generics, e.ident, error_bounds);
@@ -144,7 +148,7 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
   }
   if (options.provide && enum_has_backtrace(e)) provide_enum(out, e);
   out.close();
-  if (enum_has_display(e)) display_impl(out, e);
+  if (has_display) display_impl(out, e, display_bounds);
   for (const Variant& v : e.variants) {
     if (const Field* f = from_field(v.fields))
       from_impl(out, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));

@@ -47,7 +47,9 @@ static void source_body(TokenBuilder& out, const Struct& s, const Field* source)
   out.source(")");
 }
 
-static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& ts) {
+// The bounds of the display implementation: each field the message formats, with the trait
+// its format spec asks.
+static void display_bounds(const Struct& s, const TokenStream& ts, InferredBounds& bounds) {
   Arena& arena = ts.mem();
   const TraitBound forwarded{0, Trait::Display};
   const TraitBound* field_bounds = &forwarded;
@@ -56,7 +58,6 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
     field_bounds = s.attrs.display->trait_bounds.data();
     bound_count = s.attrs.display->trait_bounds.size();
   }
-  InferredBounds bounds(arena);
   for (uint32_t i = 0; i < bound_count; ++i) {
     const TraitBound& b = field_bounds[i];
     if (b.field >= s.fields.size()) continue;
@@ -64,6 +65,10 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
     if (f.mentions_type_param)
       bounds.insert(tokens_of(ts, f.ty->range), trait_tokens(arena, b.trait));
   }
+}
+
+static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& ts,
+                         const InferredBounds& bounds) {
   impl_header(out, ts, *s.generics);
   out.source("::core::fmt::Display");
   impl_self_type(out, ts, s.ident, *s.generics);
@@ -94,12 +99,15 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   InferredBounds error_bounds(arena);
   source_bounds(s, error_bounds);
   if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
+  const bool has_display = s.attrs.transparent || s.attrs.display;
+  InferredBounds bounds(arena);
+  if (has_display) display_bounds(s, ts, bounds);
 
   TokenBuilder out(arena);
-  // Sized up front, as an enum's: the implementations' own tokens and about four for each
-  // token in, of about three bytes each.
-  const uint32_t estimate = 4 * ts.size() + 160;
-  out.reserve(estimate, 3 * estimate);
+  // Sized up front, as an enum's: the implementations' own tokens and about three for each
+  // token in, of at most four bytes each. The tokens, taken last, grow in place past it.
+  const uint32_t estimate = 3 * ts.size() + 100;
+  out.reserve(estimate, 4 * estimate);
   // Every implementation is written in place, its bounds inferred first: built apart and
   // copied in, a body would be held twice, and leave its arrays behind as it grew.
   error_impl_open(out, ts, *s.generics, s.ident, error_bounds);
@@ -111,7 +119,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   const Field* backtrace = backtrace_field(s.fields);
   if (backtrace && options.provide) provide_struct(out, s, *backtrace);
   out.close();
-  if (s.attrs.transparent || s.attrs.display) display_impl(out, s, ts);
+  if (has_display) display_impl(out, s, ts, bounds);
   if (const Field* f = from_field(s.fields))
     from_impl(out, ts, *s.generics, s.ident, nullptr, *f, distinct_backtrace_field(s.fields));
   return out.finish();

@@ -10,7 +10,8 @@ void FieldMember::write_tokens(TokenBuilder& out) const {
   if (named) {
     out.ident(ident.text, ident.span, ident.flags);
   } else {
-    out.literal(decimal(out.arena(), index), index_span, ident.flags);
+    Digits d;
+    out.literal(decimal(d, index), index_span, ident.flags);
   }
 }
 

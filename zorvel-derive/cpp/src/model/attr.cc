@@ -18,12 +18,12 @@ void write_tokens(Trait t, TokenBuilder& out, SpanId span) {
 void Display::write_tokens(TokenBuilder& out) const {
   if (needs_write_macro) {
     out.source("::core::write!(__formatter,");
-    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
+    out.string_literal(format.value, format.span);
     out.copy(args);
     out.source(")");
   } else {
     out.source("__formatter.write_str(");
-    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
+    out.string_literal(format.value, format.span);
     out.source(")");
   }
 }
