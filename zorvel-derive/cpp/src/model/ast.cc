@@ -118,7 +118,8 @@ static Result<Enum> enum_from_tree(const syntax::DeriveInput& input) {
     // A variant without a message of its own takes the enum's, expanded against its own
     // fields; only a variant left without any takes the enum's `transparent`.
     if (!variant.attrs.display && e.attrs.display)
-      variant.attrs.display = new (ts.mem().alloc(sizeof(Display))) Display(e.attrs.display->share());
+      variant.attrs.display =
+          new (ts.mem().alloc(sizeof(Display))) Display(e.attrs.display->share());
     if (variant.attrs.display) {
       variant.attrs.display->expand_shorthand(variant.fields);
     } else if (!variant.attrs.transparent) {
