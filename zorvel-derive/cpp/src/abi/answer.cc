@@ -225,6 +225,7 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
+    plan_.tokens.shrink(a_);  // what they took in place beyond their size
     plan_.text.reserve(a_, shift + spellings_size_);
     plan_.text.append(a_, Str(runs_, shift));
     plan_.text.append(a_, Str(spellings_, spellings_size_));

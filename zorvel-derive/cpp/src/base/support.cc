@@ -44,6 +44,7 @@ void* Arena::alloc_slow(size_t bytes) {
   if (size < bytes + sizeof(Chunk)) size = bytes + bytes / 4 + sizeof(Chunk);
   Chunk* c = static_cast<Chunk*>(::operator new(size));
   c->prev = chunk_;
+  c->size = size;
   chunk_ = c;
   reserved_ += size;
   // Each later chunk a quarter of what the arena holds: few chunks, and little of the last one
@@ -143,6 +144,22 @@ void Arena::release(void* p, size_t bytes) {
   keep(block, bytes);
 }
 
+void Arena::reset() {
+  if (chunk_ == nullptr) return;
+  while (chunk_->prev != nullptr) {
+    Chunk* prev = chunk_->prev;
+    reserved_ -= chunk_->size;
+    ::operator delete(chunk_);
+    chunk_ = prev;
+  }
+  next_ = reinterpret_cast<char*>(chunk_) + sizeof(Chunk);
+  end_ = reinterpret_cast<char*>(chunk_) + chunk_->size;
+  ZV_UNPOISON(next_, static_cast<size_t>(end_ - next_));
+  for (Free*& f : free_) f = nullptr;
+  classes_ = 0;
+  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
+}
+
 Str Arena::copy(Str s) {
   if (s.empty()) return Str();
   char* p = static_cast<char*>(alloc(s.size()));
@@ -153,6 +170,11 @@ Str Arena::copy(Str s) {
 size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
   const size_t flat = 20 * size_t{tokens} + text;
   return 3400 + size_t{quarters} * flat / 4;
+}
+
+size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
+  const size_t flat = 20 * size_t{tokens} + text;
+  return 3000 + 20 * size_t{tokens} + 13 * flat / 4;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {

@@ -65,6 +65,9 @@ class Arena {
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
+  /// Empties the arena, keeping its first chunk for what comes next: nothing may refer to
+  /// anything in it any more.
+  void reset();
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
   /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
@@ -79,6 +82,7 @@ class Arena {
 
   struct alignas(16) Chunk {
     Chunk* prev;
+    size_t size;
   };
   // A block kept for reuse holds its size and the next block of its class.
   struct Free {
@@ -101,6 +105,9 @@ class Arena {
 /// (the implementations' own tokens) and about `quarters / 4` times the input's 20 bytes per
 /// token and its text (its syntax tree and model, and the tokens written for them).
 size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 25);
+/// The first chunk of an arena that holds an answer alone, with a copy of the input's records,
+/// for an input of `tokens` tokens and `text` bytes of spelling.
+size_t answer_chunk_size(uint32_t tokens, uint32_t text);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);

@@ -117,7 +117,7 @@ static void display_impl(TokenBuilder& out, const Enum& e, const InferredBounds&
   out.source("} } }");
 }
 
-TokenStream impl_enum(Enum e, const ExpandOptions& options) {
+TokenStream impl_enum(Arena& answer, Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
   Arena& arena = ts.mem();
   const bool has_source = enum_has_source(e);
@@ -132,7 +132,7 @@ TokenStream impl_enum(Enum e, const ExpandOptions& options) {
     for (const Variant& v : e.variants) display_arm_bounds(e, v, display_bounds);
   }
 
-  TokenBuilder out(arena);
+  TokenBuilder out(answer);
   // About three tokens out for each one in, of at most four bytes each. The tokens, taken
   // last, grow in place past it.
   const uint32_t estimate = 3 * ts.size() + 200;

@@ -91,7 +91,7 @@ static void display_impl(TokenBuilder& out, const Struct& s, const TokenStream& 
   out.source("} }");
 }
 
-TokenStream impl_struct(Struct s, const ExpandOptions& options) {
+TokenStream impl_struct(Arena& answer, Struct s, const ExpandOptions& options) {
   const TokenStream& ts = *s.ts;
   Arena& arena = ts.mem();
   const Field* source = s.attrs.transparent ? nullptr : source_field(s.fields);
@@ -103,7 +103,7 @@ TokenStream impl_struct(Struct s, const ExpandOptions& options) {
   InferredBounds bounds(arena);
   if (has_display) display_bounds(s, ts, bounds);
 
-  TokenBuilder out(arena);
+  TokenBuilder out(answer);
   // Sized up front, as an enum's: the implementations' own tokens and about three for each
   // token in, of at most four bytes each. The tokens, taken last, grow in place past it.
   const uint32_t estimate = 3 * ts.size() + 100;

@@ -104,13 +104,6 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   }
 }
 
-void TokenBuilder::splice(TokenBuilder& from) {
-  TokenStream done = from.finish();
-  copy(done);
-  done.tokens.release(*arena_);
-  done.text.release(*arena_);
-}
-
 void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
   // Deeper than any template nests, so that the stack of open groups is not taken after the
   // tokens either.

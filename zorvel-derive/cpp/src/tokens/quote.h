@@ -35,8 +35,6 @@ class TokenBuilder {
   void copy(const TokenStream& from, TokRange r);
   void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
 
-  /// Appends the tokens of `from`, which is left empty, its storage given back to the arena.
-  void splice(TokenBuilder& from);
   /// Room for `text` bytes of spelling and `tokens` tokens, taken in that order, so that the
   /// tokens, taken last, grow in place past the estimate while nothing else is allocated.
   void reserve(uint32_t tokens, uint32_t text);
