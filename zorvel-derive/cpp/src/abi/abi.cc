@@ -103,10 +103,12 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     // (the checks' arrays, the syntax tree, the model), then, emptied, the plan and what the
     // plan is built with; the answer, itself only a step towards the plan, and the input's
     // records go to an arena of their own, freed on return. Without a plan it holds all.
-    zorvel::ArenaGuard guard{new zorvel::Arena(
-        zorvel::first_chunk_size(input->token_count, input->text_len, plan ? 19 : 50))};
+    const uint32_t n = input->token_count;
+    zorvel::ArenaGuard guard{
+        new zorvel::Arena(plan ? zorvel::scratch_chunk_size(n, input->text_len)
+                               : zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
     zorvel::Arena& arena = *guard.arena;
-    zorvel::Arena work(plan ? zorvel::answer_chunk_size(input->token_count, input->text_len) : 0);
+    zorvel::Arena work(plan ? zorvel::answer_chunk_size(n, input->text_len) : 0);
     zorvel::Arena& answer_arena = plan ? work : arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;

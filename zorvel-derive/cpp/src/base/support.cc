@@ -49,7 +49,7 @@ void* Arena::alloc_slow(size_t bytes) {
   reserved_ += size;
   // Each later chunk a quarter of what the arena holds: few chunks, and little of the last one
   // left unused.
-  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
+  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
   // The chunk header is 16 bytes, so what follows it is aligned as `alloc` promises.
   next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
   end_ = reinterpret_cast<char*>(c) + size;
@@ -157,7 +157,7 @@ void Arena::reset() {
   ZV_UNPOISON(next_, static_cast<size_t>(end_ - next_));
   for (Free*& f : free_) f = nullptr;
   classes_ = 0;
-  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
+  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
 }
 
 Str Arena::copy(Str s) {
@@ -167,14 +167,19 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
+size_t first_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 3400 + size_t{quarters} * flat / 4;
+  const size_t small = 4480 + 7 * flat / 2, large = 1024 + 6 * flat;
+  return small > large ? small : large;
+}
+
+size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
+  return 3072 + 19 * (20 * size_t{tokens} + text) / 4;
 }
 
 size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 3000 + 20 * size_t{tokens} + 13 * flat / 4;
+  return 3072 + 20 * size_t{tokens} + 27 * flat / 8;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
@@ -247,8 +252,14 @@ uint32_t StrIndex::find(Str key) const {
   return slot == 0 ? NOT_FOUND : values_[slot - 1];
 }
 
+void StrIndex::release() {
+  slots_.release(*arena_);
+  values_.release(*arena_);
+  keys_.release(*arena_);
+}
+
 void StrIndex::rehash(uint32_t capacity) {
-  slots_ = Vec<uint32_t>();
+  slots_.release(*arena_);
   slots_.reserve(*arena_, capacity);
   for (uint32_t i = 0; i < capacity; ++i) slots_.push_back(*arena_, 0);
   for (uint32_t k = 0; k < keys_.size(); ++k) slots_[slot_of(keys_[k])] = k + 1;

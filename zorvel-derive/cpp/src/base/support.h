@@ -101,12 +101,16 @@ class Arena {
 };
 
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
-/// spelling: for most items, room for everything built from it, which takes a few kilobytes
-/// (the implementations' own tokens) and about `quarters / 4` times the input's 20 bytes per
-/// token and its text (its syntax tree and model, and the tokens written for them).
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 25);
-/// The first chunk of an arena that holds an answer alone, with a copy of the input's records,
-/// for an input of `tokens` tokens and `text` bytes of spelling.
+/// spelling: for most items, room for everything built from it. A small item's answer is
+/// mostly the implementations' own tokens, a few kilobytes whatever the input; a larger one's
+/// grows with the input, as its syntax tree and model do, to about six times its flat size
+/// (20 bytes per token and its text).
+size_t first_chunk_size(uint32_t tokens, uint32_t text);
+/// The first chunk of an arena for what an expansion builds beside its answer (the syntax
+/// tree and the model), emptied afterwards for the plan of the answer and what it is built
+/// with, whichever takes more.
+size_t scratch_chunk_size(uint32_t tokens, uint32_t text);
+/// The first chunk of an arena that holds an answer alone, with a copy of the input's records.
 size_t answer_chunk_size(uint32_t tokens, uint32_t text);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
@@ -238,6 +242,9 @@ class Vec {
     size_t bytes = sizeof(T) * cap;
     data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, bytes, sizeof(T) * needed));
     cap_ = static_cast<uint32_t>(bytes / sizeof(T));
+    // Grown in place to the end of the chunk: the part of a record past the last whole one
+    // goes back, so that the array still ends where the arena's next block begins.
+    if (bytes != sizeof(T) * cap_) a.shrink(data_, bytes, sizeof(T) * cap_);
   }
 
   T* data_ = nullptr;
@@ -350,6 +357,8 @@ class StrIndex {
   /// Stores `value` for `key` unless it has one; answers whether it was added.
   bool insert(Str key, uint32_t value);
   uint32_t size() const { return keys_.size(); }
+  /// Empties the index and gives its storage back to the arena.
+  void release();
 
   static constexpr uint32_t NOT_FOUND = UINT32_MAX;
 
