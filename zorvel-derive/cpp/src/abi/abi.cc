@@ -66,7 +66,8 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
   return open.empty();
 }
 
-// The engine's answer before it crosses: balanced, and only spans the caller knows.
+// The engine's plain answer before it crosses (a plan checks its answer itself): balanced,
+// and only spans the caller knows.
 static bool valid_output(const TokenStream& out, uint32_t span_count) {
   if (!well_formed(out)) return false;
   for (const Token& t : out.tokens) {
@@ -134,15 +135,17 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     item.text = zorvel::Text::view(input->text, input->text_len);
 
     zorvel::TokenStream answer = zorvel::derive_error(answer_arena, arena, item, expand_options);
-    if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
     if (plan) {
       // Nothing refers to the syntax tree or the model any more. The answer is only read from
-      // here on, and what is built from it goes to the caller's arena.
+      // here on, and what is built from it goes to the caller's arena. The plan checks the
+      // answer as it goes, once.
       arena.reset();
       answer.arena = &arena;
       zorvel::TokenStream planned(arena);
-      if (!zorvel::plan_answer(item, answer, planned)) return ZORVEL_INTERNAL_ERROR;
+      if (!zorvel::plan_answer(item, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
       answer = std::move(planned);
+    } else if (!zorvel::valid_output(answer, span_count)) {
+      return ZORVEL_INTERNAL_ERROR;
     }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();
