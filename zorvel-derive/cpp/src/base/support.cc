@@ -108,7 +108,7 @@ void* Arena::reuse(size_t bytes) {
   return block;
 }
 
-void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes) {
+void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes, size_t record) {
   old_bytes = (old_bytes + 7) & ~size_t{7};
   const size_t rounded = (new_bytes + 7) & ~size_t{7};
   char* block = static_cast<char*>(p);
@@ -117,9 +117,9 @@ void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes
     // written last (an answer) then takes what it needs, not the next power of two.
     const size_t room = static_cast<size_t>(end_ - next_) & ~size_t{7};
     if (min_bytes <= old_bytes + room) {
-      const size_t got = rounded - old_bytes <= room ? rounded : old_bytes + room;
-      next_ = block + got;
-      if (got < new_bytes) new_bytes = got;
+      // Whole records only, so that the array still ends where the next block begins.
+      if (rounded - old_bytes > room) new_bytes = (old_bytes + room) / record * record;
+      next_ = block + ((new_bytes + 7) & ~size_t{7});
       return p;
     }
   }
@@ -159,6 +159,23 @@ void Arena::reset() {
   next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
 }
 
+size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
+  size_t room = static_cast<size_t>(end_ - next_);
+  if (room > want) room = want;
+  room -= room % step;
+  next_ += room;
+  return room;
+}
+
+bool Arena::shrink(void* p, size_t old_bytes, size_t new_bytes) {
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
+  next_ = block + ((new_bytes + 7) & ~size_t{7});
+  return true;
+}
+
 Str Arena::copy(Str s) {
   if (s.empty()) return Str();
   char* p = static_cast<char*>(alloc(s.size()));
@@ -187,6 +204,14 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
   size_t next = cap == 0 ? first : size_t{cap} * 2;
   if (next < needed) next = needed;
   return static_cast<uint32_t>(next);
+}
+
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t record, size_t needed,
+                 uint32_t first) {
+  size_t bytes = record * grown_capacity(cap, needed, first);
+  void* p = a.grow(data, record * cap, bytes, record * needed, record);
+  cap = static_cast<uint32_t>(bytes / record);
+  return p;
 }
 
 void Text::append(Arena& a, Str s) {

@@ -49,30 +49,18 @@ class Arena {
     return p;
   }
   /// The block `p` of `old_bytes`, grown to `new_bytes` (updated to what it got): in place when
-  /// it is the last block handed out and the chunk has room for `min_bytes`, to as much of
-  /// `new_bytes` as the chunk holds; else a new block of `new_bytes` (a reused one when one
-  /// fits) that the old contents are copied to, the old block being kept for reuse.
-  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes);
+  /// it is the last block handed out and the chunk has room for `min_bytes`, to as many whole
+  /// records of `record` bytes of `new_bytes` as the chunk holds; else a new block of
+  /// `new_bytes` (a reused one when one fits) that the old contents are copied to, the old
+  /// block being kept for reuse.
+  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes, size_t record);
   /// Grows the block `p` of `old_bytes` in place, when it is the last block handed out, by as
   /// many bytes as the chunk holds of `want`, in steps of `step` (a multiple of 8), at least
   /// one: the bytes it grew by, or 0.
-  size_t extend(void* p, size_t old_bytes, size_t want, size_t step) {
-    char* block = static_cast<char*>(p);
-    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
-    size_t room = static_cast<size_t>(end_ - next_);
-    if (room > want) room = want;
-    room -= room % step;
-    next_ += room;
-    return room;
-  }
+  size_t extend(void* p, size_t old_bytes, size_t want, size_t step);
   /// Gives back the end of the block `p` from `new_bytes` on, when it is the last block handed
   /// out; false, the block kept whole, when it is not.
-  bool shrink(void* p, size_t old_bytes, size_t new_bytes) {
-    char* block = static_cast<char*>(p);
-    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
-    next_ = block + ((new_bytes + 7) & ~size_t{7});
-    return true;
-  }
+  bool shrink(void* p, size_t old_bytes, size_t new_bytes);
   /// Gives back the block `p` of `bytes` that nothing refers to any more.
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
@@ -127,6 +115,10 @@ size_t answer_chunk_size(uint32_t tokens, uint32_t text);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
+/// The storage `data` of an array of `cap` records of `record` bytes, grown for at least
+/// `needed` (to the grown capacity, or in place to what the chunk holds); `cap` is updated.
+/// Apart from the arrays, so that each kind of array adds little code of its own.
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t record, size_t needed, uint32_t first);
 
 /// A growable array of plain records in an arena. Copies are not made by accident (a copy
 /// would share the storage): an array moves, or `clone` copies it.
@@ -166,12 +158,18 @@ class Vec {
   }
 
   void reserve(Arena& a, size_t n) {
-    if (n > cap_) reallocate(a, grown_capacity(cap_, n, FIRST), n);
+    if (n > cap_) reallocate(a, n);
   }
   /// Appends `v`, which may be an element of this array. A reference into the array does not
   /// outlive its growth: the old block goes back to the arena for other arrays.
   void push_back(Arena& a, const T& v) {
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST), size_ + 1);
+    if (size_ == cap_) reallocate(a, size_ + size_t{1});
+    std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
+    ++size_;
+  }
+  /// Appends `v` where the array has room for it.
+  void push_unchecked(const T& v) {
+    ZV_CHECK_INDEX(size_ < cap_);
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
@@ -196,7 +194,7 @@ class Vec {
     ZV_CHECK_INDEX(at <= size_);
     alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
     std::memcpy(copy, &v, sizeof(T));
-    if (size_ == cap_) reallocate(a, grown_capacity(cap_, size_ + size_t{1}, FIRST), size_ + 1);
+    if (size_ == cap_) reallocate(a, size_ + size_t{1});
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
@@ -255,16 +253,10 @@ class Vec {
   // one or two.
   static constexpr uint32_t FIRST = sizeof(T) < 32 ? 32 / sizeof(T) : 1;
 
-  // To `cap` elements, or in place to fewer but at least `needed`.
-  void reallocate(Arena& a, uint32_t cap, size_t needed) {
+  void reallocate(Arena& a, size_t needed) {
     // Checked here, where `T` is complete: a record may hold an array of its own kind.
     static_assert(__is_trivially_copyable(T), "arrays hold plain records");
-    size_t bytes = sizeof(T) * cap;
-    data_ = static_cast<T*>(a.grow(data_, sizeof(T) * cap_, bytes, sizeof(T) * needed));
-    cap_ = static_cast<uint32_t>(bytes / sizeof(T));
-    // Grown in place to the end of the chunk: the part of a record past the last whole one
-    // goes back, so that the array still ends where the arena's next block begins.
-    if (bytes != sizeof(T) * cap_) a.shrink(data_, bytes, sizeof(T) * cap_);
+    data_ = static_cast<T*>(grow_array(a, data_, cap_, sizeof(T), needed, FIRST));
   }
 
   T* data_ = nullptr;

@@ -13,7 +13,7 @@ static bool names_binding(std::string_view word) {
   return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
 }
 
-inline uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
+uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
   Token t;
   t.kind = kind;
   t.text = static_cast<uint32_t>(out_.text.size());

@@ -46,13 +46,10 @@ class TokenBuilder {
   TokenStream finish();
 
  private:
-  // Inlined into its callers in this file, the template scanner above all, as it was before
-  // the tokens could grow into the text's place.
-  __attribute__((always_inline)) inline uint32_t push(TokenKind kind, std::string_view text,
-                                                      SpanId span);
+  uint32_t push(TokenKind kind, std::string_view text, SpanId span);
   void append_token(const Token& t) {
     if (out_.tokens.size() == out_.tokens.capacity()) grow_tokens();
-    out_.tokens.push_back(*arena_, t);
+    out_.tokens.push_unchecked(t);
   }
   // Room for one more token, rarely needed: out of the way of the common path.
   __attribute__((cold, noinline)) void grow_tokens();
