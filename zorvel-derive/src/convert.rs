@@ -168,7 +168,9 @@ fn spelling<'a>(record: &ZorvelToken, text: &'a str) -> &'a str {
 const ROOM: usize = 1024;
 
 /// The trees of one group being built (or of the whole answer): trees built or cloned one by
-/// one, gathered into a stream whenever a stream parsed from text comes after them.
+/// one, and streams parsed from text. Trees are sent to the compiler in one call whenever a
+/// stream comes after them or the group ends, appended to the stream before them if there is
+/// one; the streams are joined in one more call, unless there is only one.
 struct Level {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
@@ -183,11 +185,19 @@ impl Level {
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(TokenStream::from_iter(trees));
+    fn flush(&mut self) {
+        if self.trees.is_empty() {
+            return;
         }
+        let trees = std::mem::take(&mut self.trees);
+        match self.streams.last_mut() {
+            Some(last) => last.extend(trees),
+            None => self.streams.push(TokenStream::from_iter(trees)),
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush();
         self.streams.push(stream);
     }
 
@@ -195,9 +205,7 @@ impl Level {
         if self.streams.is_empty() {
             return TokenStream::from_iter(self.trees);
         }
-        if !self.trees.is_empty() {
-            self.streams.push(TokenStream::from_iter(self.trees));
-        }
+        self.flush();
         TokenStream::from_iter(self.streams)
     }
 }

@@ -2,6 +2,7 @@
 // and which one by one.
 #include "abi/answer.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -165,12 +166,20 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
   uint32_t next = NONE;  // the token after this one that is no Close, nearest first
   size_t spelled = 0;
   uint32_t top = 0;
+  // The bits of a token's first four bytes above those of a delimiter, of Joint and of
+  // LOCATED, wherever the machine puts the bytes of a word.
+  static_assert(offsetof(Token, kind) == 0 && offsetof(Token, delim) == 1 &&
+                    offsetof(Token, spacing) == 2 && offsetof(Token, flags) == 3,
+                "Token's first bytes");
+  const uint8_t beyond_bytes[4] = {0, 0xfc, 0xfe, static_cast<uint8_t>(~LOCATED)};
+  uint32_t beyond;
+  std::memcpy(&beyond, beyond_bytes, sizeof beyond);
   for (uint32_t i = n; i-- > 0;) {
     const Token& t = tokens[i];
-    if (static_cast<uint8_t>(t.kind) > static_cast<uint8_t>(TokenKind::Close) ||
-        static_cast<uint8_t>(t.delim) > static_cast<uint8_t>(Delim::None) ||
-        static_cast<uint8_t>(t.spacing) > static_cast<uint8_t>(Spacing::Joint) ||
-        (t.flags & ~LOCATED) != 0 || t.span >= span_count || t.text > text_size ||
+    // The delimiter, the spacing and the flags at once (the kind is checked below).
+    uint32_t head;
+    std::memcpy(&head, &t, sizeof head);
+    if ((head & beyond) != 0 || t.span >= span_count || t.text > text_size ||
         t.len > text_size - t.text) {
       return false;
     }
@@ -228,6 +237,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
         }
         break;
       }
+      default: return false;  // no token kind
     }
     // A token at the call site repeats no input token.
     const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
@@ -311,23 +321,48 @@ class Planner {
       r.text = head_size_;
       run_ = plan_.size();
       run_begin_ = i;
-      last_ = nullptr;  // nothing to keep apart from the opening parenthesis
+      last_ = SNUG;  // nothing to keep apart from the opening parenthesis
       plan_.tokens.push_back(a_, r);
       *p++ = '(';
     }
+    const Token* const tokens = out_.tokens.data();
+    const char* const chars = out_.text.data();
+    Gap last = last_;
     for (uint32_t k = i; k < end; ++k) {
-      const Token& t = out_.tokens[k];
-      if (last_ != nullptr && apart(*last_, t)) *p++ = ' ';
-      if (t.kind == TokenKind::Open) {
-        *p++ = "([{"[static_cast<uint8_t>(t.delim)];
-      } else if (t.kind == TokenKind::Close) {
-        *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
-      } else {
-        const char* from = out_.text.data() + t.text;
-        for (uint32_t c = 0; c < t.len; ++c) *p++ = from[c];
+      const Token& t = tokens[k];
+      switch (t.kind) {
+        case TokenKind::Open:
+          if (last == AFTER_LITERAL || last == AFTER_MARK) *p++ = ' ';
+          *p++ = "([{"[static_cast<uint8_t>(t.delim)];
+          last = SNUG;
+          break;
+        case TokenKind::Close:
+          *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
+          last = SNUG;
+          break;
+        case TokenKind::Punct: {
+          const char c = chars[t.text];
+          if (last == AFTER_PUNCT || last == AFTER_MARK ||
+              (last == AFTER_LITERAL && c != ',' && c != ';') ||
+              (last == AFTER_WORD && (c == '#' || c == '\''))) {
+            *p++ = ' ';
+          }
+          *p++ = c;
+          last = t.spacing == Spacing::Joint ? SNUG
+                 : c == '#' || c == '$'      ? AFTER_MARK
+                                             : AFTER_PUNCT;
+          break;
+        }
+        default: {
+          if (last >= AFTER_MARK) *p++ = ' ';
+          const char* from = chars + t.text;
+          for (uint32_t c = 0; c < t.len; ++c) *p++ = from[c];
+          last = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
+          break;
+        }
       }
-      last_ = &t;
     }
+    last_ = last;
     head_size_ = static_cast<uint32_t>(p - head_);
     run_end_ = end;
   }
@@ -404,28 +439,21 @@ class Planner {
     plan_.tokens.push_back(a_, r);
   }
 
-  // Whether the tokenizer needs a space between `a` and `b` to read them as they are:
-  // punctuation after punctuation that is not joint (else it would be), and words, numbers
-  // and quotes after a word or a literal (else they would merge into one token or a
-  // prefixed literal); `#` and `$` keep their distance from what follows.
-  bool apart(const Token& a, const Token& b) const {
-    if (a.kind == TokenKind::Open || b.kind == TokenKind::Close) return false;
-    if (a.kind == TokenKind::Close) return false;
-    const char bc = b.kind == TokenKind::Punct ? out_.text[b.text] : 0;
-    if (a.kind == TokenKind::Punct) {
-      if (a.spacing == Spacing::Joint) return false;
-      const char ac = out_.text[a.text];
-      return b.kind == TokenKind::Punct || ac == '#' || ac == '$';
-    }
-    if (b.kind == TokenKind::Ident || b.kind == TokenKind::Literal || b.kind == TokenKind::Open) {
-      return b.kind != TokenKind::Open || a.kind == TokenKind::Literal;
-    }
-    // `b` is punctuation after a word or a literal.
-    if (a.kind == TokenKind::Literal) return bc != ',' && bc != ';';
-    return bc == '#' || bc == '\'';
-  }
-
  private:
+  // What the last token written to a run asks of the next one, for the tokenizer to read
+  // both as they are: punctuation after punctuation that is not joint needs a space (else it
+  // would be joint), and words, numbers and quotes after a word or a literal (else they would
+  // merge into one token or a prefixed literal); `#` and `$` keep their distance from
+  // whatever follows but a closing delimiter, a literal from punctuation but `,` and `;`, a
+  // word from `#` and `'`.
+  enum Gap : uint8_t {
+    SNUG,           // nothing: the start of a run, a delimiter, joint punctuation
+    AFTER_PUNCT,    // a space before punctuation
+    AFTER_MARK,     // `#` or `$`: a space before anything
+    AFTER_WORD,     // a space before a word, a literal, `#` or `'`
+    AFTER_LITERAL,  // a space before anything but `,` and `;`
+  };
+
   const TokenStream& out_;
   const Survey& survey_;
   TokenStream& plan_;
@@ -437,7 +465,7 @@ class Planner {
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  const Token* last_ = nullptr;           // the last token written to the run
+  Gap last_ = SNUG;                       // what the last token written to the run asks
 };
 
 }  // namespace planning
