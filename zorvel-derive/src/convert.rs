@@ -163,36 +163,38 @@ fn spelling<'a>(record: &ZorvelToken, text: &'a str) -> &'a str {
     &text[start..start + record.len as usize]
 }
 
-/// The most trees a group's vector is made room for at once: an Open record's count is a
-/// hint, never a reason to ask for a large block.
-const ROOM: usize = 1024;
-
-/// The trees of one group being built (or of the whole answer): trees built or cloned one by
-/// one, and streams parsed from text. Trees are sent to the compiler in one call whenever a
-/// stream comes after them or the group ends, appended to the stream before them if there is
-/// one; the streams are joined in one more call, unless there is only one.
-struct Level {
+/// The groups being built, innermost last: the trees of all of them in one vector and their
+/// streams parsed from text in another, each group's from where it starts. A group's trees are
+/// sent to the compiler in one call whenever a stream comes after them or the group ends,
+/// appended to the stream before them if there is one; its streams are joined in one more
+/// call, unless there is only one.
+struct Levels {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
+    /// Where the innermost group's trees and streams start.
+    start: (usize, usize),
+    /// The same for each group around it.
+    outer: Vec<(usize, usize)>,
 }
 
-impl Level {
-    #[inline(always)]
-    fn with_room(trees: u32) -> Level {
-        Level {
-            trees: Vec::with_capacity((trees as usize).min(ROOM)),
-            streams: Vec::new(),
-        }
+impl Levels {
+    fn open(&mut self) {
+        self.outer.push(self.start);
+        self.start = (self.trees.len(), self.streams.len());
     }
 
     fn flush(&mut self) {
-        if self.trees.is_empty() {
+        if self.trees.len() == self.start.0 {
             return;
         }
-        let trees = std::mem::take(&mut self.trees);
-        match self.streams.last_mut() {
-            Some(last) => last.extend(trees),
-            None => self.streams.push(TokenStream::from_iter(trees)),
+        let trees = self.trees.drain(self.start.0..);
+        if self.streams.len() > self.start.1 {
+            if let Some(last) = self.streams.last_mut() {
+                last.extend(trees);
+            }
+        } else {
+            let stream = TokenStream::from_iter(trees);
+            self.streams.push(stream);
         }
     }
 
@@ -201,12 +203,21 @@ impl Level {
         self.streams.push(stream);
     }
 
-    fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return TokenStream::from_iter(self.trees);
+    /// The stream of the innermost group, which is left.
+    fn finish(&mut self) -> TokenStream {
+        if self.streams.len() == self.start.1 {
+            return TokenStream::from_iter(self.trees.drain(self.start.0..));
         }
         self.flush();
-        TokenStream::from_iter(self.streams)
+        TokenStream::from_iter(self.streams.drain(self.start.1..))
+    }
+
+    /// Closes the innermost group; false if there is none.
+    fn close(&mut self) -> Option<TokenStream> {
+        let outer = self.outer.pop()?;
+        let stream = self.finish();
+        self.start = outer;
+        Some(stream)
     }
 }
 
@@ -226,9 +237,12 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
     }
     .into_iter();
     let call_site = Span::call_site();
-    // For each group being built, the trees of its parent so far.
-    let mut stack: Vec<Level> = Vec::with_capacity(16);
-    let mut level = Level::with_room(first.partner);
+    let mut levels = Levels {
+        trees: Vec::with_capacity(plan.len()),
+        streams: Vec::new(),
+        start: (0, 0),
+        outer: Vec::with_capacity(16),
+    };
     for record in plan {
         let tree = match record.kind {
             ffi::IDENT => {
@@ -266,12 +280,11 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 TokenTree::Literal(literal)
             }
             ffi::OPEN => {
-                let inner = Level::with_room(record.len);
-                stack.push(std::mem::replace(&mut level, inner));
+                levels.open();
                 continue;
             }
             ffi::CLOSE => {
-                let Some(parent) = stack.pop() else {
+                let Some(stream) = levels.close() else {
                     return Err("the engine's plan closes no group".into());
                 };
                 let delimiter = match record.delim {
@@ -280,7 +293,6 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     ffi::BRACE => Delimiter::Brace,
                     _ => Delimiter::None,
                 };
-                let stream = std::mem::replace(&mut level, parent).finish();
                 let mut group = Group::new(delimiter, stream);
                 group.set_span(span_of(record, trees, call_site));
                 TokenTree::Group(group)
@@ -289,7 +301,7 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 let Some(TokenTree::Group(run)) = head.next() else {
                     return Err("the engine's plan has more runs than its text".into());
                 };
-                level.push_stream(run.stream());
+                levels.push_stream(run.stream());
                 // Dropping the group would cost a call to the compiler to release its stream,
                 // which the end of the expansion releases anyway.
                 std::mem::forget(run);
@@ -307,7 +319,7 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     for copy in copies {
                         let mut tree = copy.clone();
                         tree.set_span(span_of(record, trees, call_site));
-                        level.trees.push(tree);
+                        levels.trees.push(tree);
                     }
                     continue;
                 }
@@ -317,16 +329,16 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                         // As a group the engine writes: its span at both delimiters.
                         group.set_span(group.span());
                     }
-                    level.trees.push(tree);
+                    levels.trees.push(tree);
                 }
                 continue;
             }
             other => return Err(format!("the engine's plan has an unknown record {other}")),
         };
-        level.trees.push(tree);
+        levels.trees.push(tree);
     }
-    if !stack.is_empty() {
+    if !levels.outer.is_empty() {
         return Err("the engine's plan leaves a group open".into());
     }
-    Ok(level.finish())
+    Ok(levels.finish())
 }

@@ -20,8 +20,8 @@ extern "C" {
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
 /* Records of a plan (ZORVEL_OPTION_PLAN) only. A plan starts with one TEXT record whose
- * `text`/`len` hold its head text, which the caller parses once (its tokens at the call site),
- * and whose `partner` counts the trees of the answer's top level. The trees of the head stand,
+ * `text`/`len` hold its head text, which the caller parses once (its tokens at the call site).
+ * The trees of the head stand,
  * in order, for the later TEXT records and the head literals: a TEXT record takes the next,
  * a parenthesised group, and stands for the trees in it, a run of call-site trees (its
  * `text`/`len` locate it in the head). TREE: `len` (at least 1) token trees of the input, the
@@ -56,9 +56,8 @@ extern "C" {
  * trees they describe, and the other records are tokens, in these forms: an identifier spelled
  * without the `r#` of a raw one, which `spacing` 1 marks; a punctuation record with its
  * character in `delim` and no text; a literal spelled in the text, or with `delim` 1 the next
- * tree of the head text, with the record's span; an OPEN record with the number of trees
- * directly in its group in `len`, and its CLOSE record with the same delimiter, span and
- * flags; the two name each other in the plan. */
+ * tree of the head text, with the record's span; a CLOSE record with the delimiter, span and
+ * flags of its OPEN record, the two naming each other in the plan. */
 #define ZORVEL_OPTION_PLAN 2u
 
 /* Results of zorvel_expand. */

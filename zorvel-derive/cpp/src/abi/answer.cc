@@ -104,9 +104,7 @@ struct Survey {
   uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
   uint32_t* upto;      // for a copy without flags: the end of the stretch from it in which every
                        // token but a Close repeats the input at the same distance; else itself
-  uint32_t* trees;     // for an Open: the trees directly in its group
   uint8_t* text;       // whether the tree that starts here can be written as text
-  uint32_t top = 0;    // the trees of the top level
   size_t spelled = 0;  // the bytes of all spellings
 };
 
@@ -155,17 +153,15 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
   const uint32_t text_size = out.text.size();
   uint32_t* const of = s.of = array<uint32_t>(a, n);
   uint32_t* const upto = s.upto = array<uint32_t>(a, n);
-  uint32_t* const trees = s.trees = array<uint32_t>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
   const SpanTable spans(item, a);
   struct Entered {
-    uint32_t close, trees;
+    uint32_t close;
     bool text;  // all its trees so far can be text
   };
   Vec<Entered> groups;   // the groups entered, from their end
   uint32_t next = NONE;  // the token after this one that is no Close, nearest first
   size_t spelled = 0;
-  uint32_t top = 0;
   // The bits of a token's first four bytes above those of a delimiter, of Joint and of
   // LOCATED, wherever the machine puts the bytes of a word.
   static_assert(offsetof(Token, kind) == 0 && offsetof(Token, delim) == 1 &&
@@ -190,7 +186,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
     switch (t.kind) {
       case TokenKind::Close:
         if (t.partner >= i) return false;
-        groups.push_back(a, {i, 0, true});
+        groups.push_back(a, {i, true});
         of[i] = NONE;
         text[i] = 0;
         continue;
@@ -200,7 +196,6 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
         groups.pop_back();
         const Token& close = tokens[g.close];
         if (t.partner != g.close || close.partner != i || close.delim != t.delim) return false;
-        trees[i] = g.trees;
         plain = plain && g.text && t.delim != Delim::None;
         break;
       }
@@ -252,17 +247,10 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
       upto[i] = i;
     }
     text[i] = plain;
-    if (groups.empty()) {
-      ++top;
-    } else {
-      Entered& g = groups.back();
-      ++g.trees;
-      g.text = g.text && plain;
-    }
+    if (!groups.empty() && !plain) groups.back().text = false;
     next = i;
   }
   s.spelled = spelled;
-  s.top = top;
   return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
@@ -283,7 +271,6 @@ class Planner {
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
     first.kind = TEXT_RUN;
-    first.partner = s.top;
     plan_.tokens.push_back(a_, first);
   }
 
@@ -398,10 +385,7 @@ class Planner {
         plan_.tokens[open].partner = plan_.size();
         break;
       }
-      case TokenKind::Open:
-        r.len = survey_.trees[i];
-        open_.push_back(a_, plan_.size());
-        break;
+      case TokenKind::Open: open_.push_back(a_, plan_.size()); break;
       case TokenKind::Punct: r.delim = static_cast<Delim>(out_.text[t.text]); break;
       case TokenKind::Ident: {
         Str s = out_.spelling(t);

@@ -29,12 +29,11 @@ constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
 ///    same spacing, becomes one TEXT_RUN record (a short run stays records);
 ///  - everything else stays a token record: a punctuation record holds its character in
 ///    `delim`, a raw identifier is marked RAW_IDENT, a literal the tokenizer reads back as
-///    itself comes from the head text (HEAD_LITERAL), an Open record counts the trees of its
-///    group in `len` and its Close repeats its delimiter, span and flags.
+///    itself comes from the head text (HEAD_LITERAL), and the Close record of a group repeats
+///    the delimiter, span and flags of its Open.
 /// The first record is a TEXT_RUN holding the head text: the text of every run, each in
 /// parentheses, and the head literals, in the order of their records, so that the compiler
-/// parses them all at once; its `partner` counts the trees of the answer's top level. The
-/// plan lives in the arena of `out`.
+/// parses them all at once. The plan lives in the arena of `out`.
 ///
 /// `out` is checked on the way, as nothing after this function checks it: it must be well
 /// formed (known kinds, delimiters and spacings, spellings inside its text, balanced groups
