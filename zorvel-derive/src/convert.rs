@@ -302,9 +302,9 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     return Err("the engine's plan has more runs than its text".into());
                 };
                 levels.push_stream(run.stream());
-                // Dropping the group would cost a call to the compiler to release its stream,
-                // which the end of the expansion releases anyway.
-                std::mem::forget(run);
+                // Released now, the group leaves its stream to this copy alone, which the
+                // compiler then extends in place rather than copying it first.
+                drop(run);
                 continue;
             }
             ffi::TREE => {
