@@ -11,8 +11,9 @@ namespace zorvel {
 // Everything but the function of the header: the engine is one translation unit.
 namespace planning {
 
-// Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII.
-enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8 };
+// Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII, and
+// either of the two a word of the compiler's may hold (the rest of a word, not ASCII).
+enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
@@ -21,7 +22,8 @@ struct Classes {
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
       const bool digit = c >= '0' && c <= '9';
       of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
-                                   (c >= 0x80 ? HIGH : 0));
+                                   (c >= 0x80 ? HIGH : 0) |
+                                   (letter || digit || c >= 0x80 ? IN_WORD : 0));
     }
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
@@ -56,13 +58,13 @@ inline IdentClass ident_class(std::string_view word) {
     return POSSIBLE;
   }
   if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
-  uint8_t seen = 0;
+  uint8_t all = IN_WORD, seen = 0;  // the classes every character has, and any has
   for (char c : word) {
     const uint8_t k = CLASSES.of[static_cast<unsigned char>(c)];
-    if ((k & (WORD | HIGH)) == 0) return NO_IDENT;
+    all &= k;
     seen |= k;
   }
-  if (raw && never_raw(word)) return NO_IDENT;
+  if (all == 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
@@ -265,8 +267,9 @@ class Planner {
       : out_(out), survey_(s), plan_(plan), a_(plan.mem()) {
     // Every token is written once, as a record, into a run or into the head, with at most a
     // space more than its spelling (a delimiter for a group), and a run adds its two
-    // parentheses: the two buffers never outgrow these sizes.
-    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()}));
+    // parentheses: the two buffers never outgrow these sizes (the head's eight bytes more are
+    // for `copy`, which may write that far past the end of a spelling).
+    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
     spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
@@ -314,6 +317,7 @@ class Planner {
     }
     const Token* const tokens = out_.tokens.data();
     const char* const chars = out_.text.data();
+    const char* const chars_end = chars + out_.text.size();
     Gap last = last_;
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = tokens[k];
@@ -342,8 +346,8 @@ class Planner {
         }
         default: {
           if (last >= AFTER_MARK) *p++ = ' ';
-          const char* from = chars + t.text;
-          for (uint32_t c = 0; c < t.len; ++c) *p++ = from[c];
+          copy(p, chars + t.text, t.len, chars_end);
+          p += t.len;
           last = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
           break;
         }
@@ -352,6 +356,17 @@ class Planner {
     last_ = last;
     head_size_ = static_cast<uint32_t>(p - head_);
     run_end_ = end;
+  }
+
+  // Copies the `n` bytes at `from` to `to`, eight at a time where the source has them: the
+  // head has eight bytes to spare at its end (see the constructor).
+  static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
+    while (n >= 8 || (n > 0 && from_end - from >= 8)) {
+      std::memcpy(to, from, 8);
+      if (n <= 8) return;
+      to += 8, from += 8, n -= 8;
+    }
+    for (uint32_t c = 0; c < n; ++c) to[c] = from[c];
   }
 
   // Ends the current run; a short one is written as records instead.
