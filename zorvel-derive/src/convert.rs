@@ -4,8 +4,9 @@
 // Open record and a Close record naming each other. The input's token trees stay on this side
 // in a table: a record holds an index into it (its span index), and index 0 is
 // `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
-// tokens as source text, all parsed in one call; trees of the input named by index, cloned;
-// and the remaining tokens one by one.
+// tokens as source text, parsed in one call with the literals the plan spells there; rows of
+// input trees named by index, cloned; and the remaining tokens one by one, built from records
+// that hold what each needs (a punctuation character, a raw identifier's name).
 use std::fmt::{Display, Write};
 use std::str::FromStr;
 
