@@ -271,6 +271,8 @@ class Planner {
     // for `copy`, which may write that far past the end of a spelling).
     head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
     spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
+    // The records last, so that they grow in place past the estimate.
+    open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
     first.kind = TEXT_RUN;
@@ -286,6 +288,7 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
+    plan_.tokens.shrink(a_);  // what they took in place beyond their size
     plan_.text.reserve(a_, shift + spellings_size_);
     plan_.text.append(a_, Str(head_, shift));
     plan_.text.append(a_, Str(spellings_, spellings_size_));
