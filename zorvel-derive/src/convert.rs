@@ -238,6 +238,8 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
     }
     .into_iter();
     let call_site = Span::call_site();
+    // The runs that later records repeat, in order.
+    let mut kept: Vec<TokenStream> = Vec::new();
     let mut levels = Levels {
         trees: Vec::with_capacity(plan.len()),
         streams: Vec::new(),
@@ -299,13 +301,24 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 TokenTree::Group(group)
             }
             ffi::TEXT => {
+                if record.delim == ffi::REPEATED_RUN {
+                    let Some(run) = kept.get(record.partner as usize) else {
+                        return Err("the engine's plan repeats a run it did not keep".into());
+                    };
+                    levels.push_stream(run.clone());
+                    continue;
+                }
                 let Some(TokenTree::Group(run)) = head.next() else {
                     return Err("the engine's plan has more runs than its text".into());
                 };
-                levels.push_stream(run.stream());
+                let stream = run.stream();
                 // Released now, the group leaves its stream to this copy alone, which the
                 // compiler then extends in place rather than copying it first.
                 drop(run);
+                if record.spacing == ffi::KEPT_RUN {
+                    kept.push(stream.clone());
+                }
+                levels.push_stream(stream);
                 continue;
             }
             ffi::TREE => {

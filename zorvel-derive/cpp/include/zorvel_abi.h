@@ -24,7 +24,9 @@ extern "C" {
  * The trees of the head stand,
  * in order, for the later TEXT records and the head literals: a TEXT record takes the next,
  * a parenthesised group, and stands for the trees in it, a run of call-site trees (its
- * `text`/`len` locate it in the head). TREE: `len` (at least 1) token trees of the input, the
+ * `text`/`len` locate it in the head); with `spacing` 1 the caller keeps the run, the kept
+ * ones numbered from 0 in order; with `delim` 1 the TEXT record takes no tree of the head and
+ * repeats the kept run numbered `partner`. TREE: `len` (at least 1) token trees of the input, the
  * first the one that alone carries span index `span`, each next one the one with the next
  * span index, which the caller clones; with LOCATED (`len` is then 1), the clone of that leaf
  * is then located there. */

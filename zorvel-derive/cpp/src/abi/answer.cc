@@ -264,13 +264,19 @@ constexpr uint32_t MIN_RUN = 6;
 class Planner {
  public:
   Planner(const TokenStream& out, const Survey& s, TokenStream& plan)
-      : out_(out), survey_(s), plan_(plan), a_(plan.mem()) {
+      : out_(out), plan_(plan), a_(plan.mem()) {
     // Every token is written once, as a record, into a run or into the head, with at most a
     // space more than its spelling (a delimiter for a group), and a run adds its two
     // parentheses: the two buffers never outgrow these sizes (the head's eight bytes more are
     // for `copy`, which may write that far past the end of a spelling).
     head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
     spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
+    // Every run but a short one holds MIN_RUN tokens: the table of runs stays half empty.
+    uint32_t size = 16;
+    while (size < 2 * (out.size() / MIN_RUN + 1)) size *= 2;
+    seen_ = array<Seen>(a_, size);
+    for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
+    seen_mask_ = size - 1;
     // The records last, so that they grow in place past the estimate.
     open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
@@ -288,6 +294,16 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
+    // The runs kept for repeats numbered in order, and each repeat naming its run so.
+    uint32_t kept = 0;
+    for (Token& t : plan_.tokens) {
+      if (t.kind != TEXT_RUN) continue;
+      if (t.delim == REPEATED_RUN) {
+        t.partner = plan_.tokens[t.partner].partner;
+      } else if (t.spacing == KEPT_RUN) {
+        t.partner = kept++;
+      }
+    }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
     plan_.text.reserve(a_, shift + spellings_size_);
     plan_.text.append(a_, Str(head_, shift));
@@ -380,11 +396,49 @@ class Planner {
     if (run_end_ - run_begin_ >= MIN_RUN) {
       head_[head_size_++] = ')';
       plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
+      repeat(run);
       return;
     }
     head_size_ = plan_.tokens[run].text;
     plan_.tokens.pop_back();
     for (uint32_t k = run_begin_; k < run_end_; ++k) record(k);
+  }
+
+  // The run of the TEXT_RUN record `run`, just written at the end of the head, made a repeat
+  // of an earlier run with the same text if there is one: its text is taken back, the earlier
+  // run is marked to be kept, and the record names it (by its plan index until `finish`).
+  void repeat(uint32_t run) {
+    Token& r = plan_.tokens[run];
+    const Str text(head_ + r.text, r.len);
+    const uint32_t h = hash(text);
+    for (uint32_t k = h & seen_mask_;; k = (k + 1) & seen_mask_) {
+      Seen& e = seen_[k];
+      if (e.record == NONE) {
+        e = {h, run};
+        return;
+      }
+      Token& earlier = plan_.tokens[e.record];
+      if (e.hash != h || Str(head_ + earlier.text, earlier.len) != text) continue;
+      head_size_ = r.text;
+      earlier.spacing = KEPT_RUN;
+      r.delim = REPEATED_RUN;
+      r.partner = e.record;
+      r.text = earlier.text;
+      return;
+    }
+  }
+
+  static uint32_t hash(Str s) {
+    uint64_t h = 0x9e3779b97f4a7c15u ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ w) * 0x9e3779b97f4a7c15u;
+      h ^= h >> 29;
+    }
+    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3u;
+    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   // The token at `i` as a record.
@@ -457,13 +511,17 @@ class Planner {
   };
 
   const TokenStream& out_;
-  const Survey& survey_;
   TokenStream& plan_;
   Arena& a_;
   char* head_;              // the runs, each in parentheses, and the head literals
   uint32_t head_size_ = 0;  // bytes of it written
   char* spellings_;         // of the other token records
   uint32_t spellings_size_ = 0;
+  struct Seen {
+    uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
+  };
+  Seen* seen_;                            // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;                    // its size less one, a power of two
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens

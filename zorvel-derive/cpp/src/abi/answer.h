@@ -18,6 +18,10 @@ constexpr TokenKind INPUT_TREE = static_cast<TokenKind>(6);
 constexpr Spacing RAW_IDENT = Spacing::Joint;
 /// In the `delim` of a literal record: the literal is the next tree of the head text.
 constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
+/// In the `spacing` of a TEXT_RUN record: its run is kept for later records that repeat it.
+constexpr Spacing KEPT_RUN = Spacing::Joint;
+/// In the `delim` of a TEXT_RUN record: the run repeats the kept run numbered `partner`.
+constexpr Delim REPEATED_RUN = static_cast<Delim>(1);
 
 /// Rewrites the answer `out` to `item` as a plan for the macro crate (the records are those
 /// of `ZORVEL_OPTION_PLAN` in `zorvel_abi.h`):
@@ -26,7 +30,8 @@ constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
 ///    spans follow each other (a leaf with flags alone, cloned and then located);
 ///  - a maximal run of whole token trees at the call site, without flags or invisible
 ///    groups, whose spellings the compiler's tokenizer reads back as the same tokens with the
-///    same spacing, becomes one TEXT_RUN record (a short run stays records);
+///    same spacing, becomes one TEXT_RUN record (a short run stays records); a run with the
+///    text of an earlier one repeats it (REPEATED_RUN), the earlier being kept (KEPT_RUN);
 ///  - everything else stays a token record: a punctuation record holds its character in
 ///    `delim`, a raw identifier is marked RAW_IDENT, a literal the tokenizer reads back as
 ///    itself comes from the head text (HEAD_LITERAL), and the Close record of a group repeats
