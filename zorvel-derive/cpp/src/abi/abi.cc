@@ -128,7 +128,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     if (options & ZORVEL_OPTION_PLAN) {
       zorvel::TokenStream plan(arena);
       if (!zorvel::plan_answer(item, answer, plan)) return ZORVEL_INTERNAL_ERROR;
-      answer = std::move(plan);
+      answer = moved(plan);
     }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();

@@ -155,6 +155,13 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
   return static_cast<uint32_t>(next);
 }
 
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first) {
+  const uint32_t grown = grown_capacity(cap, needed, first);
+  data = a.grow(data, elem * cap, elem * grown);
+  cap = grown;
+  return data;
+}
+
 void Text::append(Arena& a, Str s) {
   if (s.empty()) return;
   if (s.data() >= chars_.begin() && s.data() < chars_.end()) s = a.copy(s);  // a part of itself

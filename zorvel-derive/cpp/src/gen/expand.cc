@@ -46,8 +46,8 @@ TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) 
 
 TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
   Result<TokenStream> expanded = try_expand(input, options);
-  if (expanded) return std::move(expanded.value());
-  return fallback(input, std::move(expanded.error()));
+  if (expanded) return moved(expanded.value());
+  return fallback(input, moved(expanded.error()));
 }
 
 Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options) {
@@ -57,8 +57,8 @@ Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOpt
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(std::move(m.struct_), options);
-    case InputKind::Enum: return impl_enum(std::move(m.enum_), options);
+    case InputKind::Struct: return impl_struct(moved(m.struct_), options);
+    case InputKind::Enum: return impl_enum(moved(m.enum_), options);
   }
   return TokenStream();
 }

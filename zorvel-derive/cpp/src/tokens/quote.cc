@@ -176,7 +176,7 @@ void TokenBuilder::source(std::string_view text, SpanId span) {
 
 TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
-  TokenStream done = std::move(out_);
+  TokenStream done = moved(out_);
   out_ = TokenStream(*arena_);
   open_.clear();
   return done;

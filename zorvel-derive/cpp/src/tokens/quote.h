@@ -38,8 +38,8 @@ class TokenBuilder {
   /// Room for `tokens` tokens and `text` bytes of spelling, so that the arrays need not grow.
   void reserve(uint32_t tokens, uint32_t text);
 
-  bool empty() const { return out_.tokens.empty(); }
-  Arena& arena() const { return *arena_; }
+  ZV_INLINE bool empty() const { return out_.tokens.empty(); }
+  ZV_INLINE Arena& arena() const { return *arena_; }
   /// The tokens so far; groups must be balanced.
   TokenStream finish();
 
