@@ -24,7 +24,7 @@ const OPTIONS: u32 = if cfg!(zorvel_nightly) {
 
 /// Runs the engine on a derive input and turns its answer back into tokens.
 pub fn expand(input: TokenStream) -> Result<TokenStream, String> {
-    let flat = flatten(input)?;
+    let flat = flatten(input);
     let output = ffi::expand(&flat.tokens, &flat.text, flat.trees.len() + 1, OPTIONS)?;
     // The arena is checked once; each spelling is then a slice on character boundaries.
     let text = std::str::from_utf8(output.text())
@@ -64,11 +64,11 @@ fn index(n: usize) -> u32 {
 }
 
 /// Walks `input` depth-first into flat records, with an explicit stack of the groups entered.
-fn flatten(input: TokenStream) -> Result<Flat, String> {
+fn flatten(input: TokenStream) -> Flat {
     let mut flat = Flat {
-        tokens: Vec::new(),
-        text: String::new(),
-        trees: Vec::new(),
+        tokens: Vec::with_capacity(256),
+        text: String::with_capacity(2048),
+        trees: Vec::with_capacity(256),
     };
     // For each group entered: the iterator of its parent and the index of its Open record.
     let mut stack: Vec<(token_stream::IntoIter, usize)> = Vec::new();
@@ -89,14 +89,10 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
             iter = parent;
             continue;
         };
-        let mut token = ZorvelToken {
-            span: index(flat.trees.len() + 1),
-            ..ZorvelToken::default()
-        };
-        match &tree {
+        let start = flat.text.len();
+        let (kind, delim, spacing) = match &tree {
             TokenTree::Group(group) => {
-                token.kind = ffi::OPEN;
-                token.delim = match group.delimiter() {
+                let delim = match group.delimiter() {
                     Delimiter::Parenthesis => ffi::PAREN,
                     Delimiter::Bracket => ffi::BRACKET,
                     Delimiter::Brace => ffi::BRACE,
@@ -104,71 +100,89 @@ fn flatten(input: TokenStream) -> Result<Flat, String> {
                 };
                 let inner = group.stream().into_iter();
                 stack.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
+                (ffi::OPEN, delim, ffi::ALONE)
             }
             TokenTree::Ident(ident) => {
-                token.kind = ffi::IDENT;
-                push_text(&mut flat.text, &mut token, ident)?;
+                push_text(&mut flat.text, ident);
+                (ffi::IDENT, 0, ffi::ALONE)
             }
             TokenTree::Punct(punct) => {
-                token.kind = ffi::PUNCT;
-                token.spacing = match punct.spacing() {
+                // One character: pushed as it is, without the formatting machinery.
+                flat.text.push(punct.as_char());
+                let spacing = match punct.spacing() {
                     Spacing::Alone => ffi::ALONE,
                     Spacing::Joint => ffi::JOINT,
                 };
-                // One character: pushed as it is, without the formatting machinery.
-                let c = punct.as_char();
-                token.text = index(flat.text.len());
-                token.len = index(c.len_utf8());
-                flat.text.push(c);
+                (ffi::PUNCT, 0, spacing)
             }
             TokenTree::Literal(literal) => {
-                token.kind = ffi::LITERAL;
-                push_text(&mut flat.text, &mut token, literal)?;
+                push_text(&mut flat.text, literal);
+                (ffi::LITERAL, 0, ffi::ALONE)
             }
-        }
-        flat.tokens.push(token);
+        };
+        flat.tokens.push(ZorvelToken {
+            kind,
+            delim,
+            spacing,
+            reserved: 0,
+            text: index(start),
+            len: index(flat.text.len() - start),
+            span: index(flat.trees.len() + 1),
+            partner: 0,
+        });
         flat.trees.push(tree);
     }
-    Ok(flat)
+    flat
 }
 
-/// Writes a token's spelling straight into the arena: `r#type` for a raw identifier, a
-/// literal's exact source text.
-fn push_text(
-    arena: &mut String,
-    token: &mut ZorvelToken,
-    text: &dyn Display,
-) -> Result<(), String> {
-    let start = arena.len();
-    write!(arena, "{text}").map_err(|_| "a token cannot be spelled".to_string())?;
-    token.text = index(start);
-    token.len = index(arena.len() - start);
-    Ok(())
+/// Writes a token's spelling into the arena: `r#type` for a raw identifier, a literal's exact
+/// source text. Writing to a `String` cannot fail.
+fn push_text(arena: &mut String, text: &dyn Display) {
+    let _ = write!(arena, "{text}");
 }
 
-/// The span at an index of the input's table (0 is the call site); a `LOCATED` record points
-/// there but resolves names at the call site.
-fn span_of(record: &ZorvelToken, trees: &[TokenTree]) -> Span {
+/// The span at a record's index of the input's table (0 is the call site); a `LOCATED`
+/// record points there but resolves names at the call site.
+#[inline(always)]
+fn span_of(record: &ZorvelToken, trees: &[TokenTree], call_site: Span) -> Span {
     let span = match record.span as usize {
-        0 => return Span::call_site(),
+        0 => return call_site,
         i => trees[i - 1].span(),
     };
     if record.reserved & ffi::LOCATED != 0 {
-        Span::call_site().located_at(span)
+        call_site.located_at(span)
     } else {
         span
     }
 }
 
+/// A record's spelling: a slice of the engine's text, which was checked to be UTF-8.
+#[inline(always)]
+fn spelling<'a>(record: &ZorvelToken, text: &'a str) -> &'a str {
+    let start = record.text as usize;
+    &text[start..start + record.len as usize]
+}
+
+/// The most trees a group's vector is made room for at once: an Open record's count is a
+/// hint, never a reason to ask for a large block.
+const ROOM: usize = 1024;
+
 /// The trees of one group being built (or of the whole answer): trees built or cloned one by
 /// one, gathered into a stream whenever a stream parsed from text comes after them.
-#[derive(Default)]
 struct Level {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
 }
 
 impl Level {
+    #[inline(always)]
+    fn with_room(trees: u32) -> Level {
+        Level {
+            trees: Vec::with_capacity((trees as usize).min(ROOM)),
+            streams: Vec::new(),
+        }
+    }
+
     fn push_stream(&mut self, stream: TokenStream) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
@@ -188,66 +202,71 @@ impl Level {
     }
 }
 
-/// Builds the answer from the engine's plan. The engine has checked it: the text of the runs
-/// reads back as the tokens they stand for, the other records are tokens the compiler can
-/// make, and groups balance. What is left to fail here fails as an error or a panic.
+/// Builds the answer from the engine's plan. The engine has checked it: the head text reads
+/// back as the trees it stands for, the other records are tokens the compiler can make, and
+/// groups balance. What is left to fail here fails as an error or a panic.
 fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenStream, String> {
-    let spelling = |record: &ZorvelToken| {
-        let start = record.text as usize;
-        text.get(start..start.saturating_add(record.len as usize))
-            .ok_or_else(|| "the engine's plan points outside its text".to_string())
-    };
-    // The first record holds every run, each in parentheses; each later TEXT record takes the
-    // stream of the next one.
-    let (head, plan) = plan
+    let (first, plan) = plan
         .split_first()
-        .filter(|(head, _)| head.kind == ffi::TEXT)
+        .filter(|(first, _)| first.kind == ffi::TEXT)
         .ok_or_else(|| "the engine's plan has no text record first".to_string())?;
-    let mut runs = match head.len {
-        0 => Vec::new(),
-        _ => {
-            let all = spelling(head)?;
-            let stream = TokenStream::from_str(all)
-                .map_err(|_| "the engine's text does not parse".to_string())?;
-            stream.into_iter().collect::<Vec<TokenTree>>()
-        }
+    // The trees of the head, taken in order by the runs and the head literals.
+    let mut head = match first.len {
+        0 => TokenStream::new(),
+        _ => TokenStream::from_str(spelling(first, text))
+            .map_err(|_| "the engine's text does not parse".to_string())?,
     }
     .into_iter();
-    // For each group being built: its Open record and the trees of its parent so far.
-    let mut stack: Vec<(ZorvelToken, Level)> = Vec::new();
-    let mut level = Level::default();
+    let call_site = Span::call_site();
+    // For each group being built, the trees of its parent so far.
+    let mut stack: Vec<Level> = Vec::with_capacity(16);
+    let mut level = Level::with_room(first.partner);
     for record in plan {
         let tree = match record.kind {
-            ffi::TEXT => {
-                let Some(TokenTree::Group(run)) = runs.next() else {
-                    return Err("the engine's plan has more runs than its text".into());
-                };
-                level.push_stream(run.stream());
-                continue;
+            ffi::IDENT => {
+                let name = spelling(record, text);
+                let span = span_of(record, trees, call_site);
+                TokenTree::Ident(if record.spacing == ffi::RAW {
+                    Ident::new_raw(name, span)
+                } else {
+                    Ident::new(name, span)
+                })
             }
-            ffi::TREE => {
-                let mut tree = (record.span as usize)
-                    .checked_sub(1)
-                    .and_then(|i| trees.get(i))
-                    .ok_or_else(|| "the engine's plan names a tree the input lacks".to_string())?
-                    .clone();
-                if record.reserved & ffi::LOCATED != 0 {
-                    tree.set_span(span_of(record, trees));
-                } else if let TokenTree::Group(group) = &mut tree {
-                    // As a group the engine writes: its span at both delimiters.
-                    group.set_span(group.span());
-                }
-                tree
+            ffi::PUNCT => {
+                let spacing = if record.spacing == ffi::JOINT {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
+                let mut punct = Punct::new(char::from(record.delim), spacing);
+                punct.set_span(span_of(record, trees, call_site));
+                TokenTree::Punct(punct)
+            }
+            ffi::LITERAL => {
+                let mut literal = if record.delim == ffi::HEAD_LITERAL {
+                    let Some(TokenTree::Literal(literal)) = head.next() else {
+                        return Err("the engine's plan has more literals than its text".into());
+                    };
+                    literal
+                } else {
+                    let spelled = spelling(record, text);
+                    Literal::from_str(spelled).map_err(|_| {
+                        format!("the engine's output has an invalid literal `{spelled}`")
+                    })?
+                };
+                literal.set_span(span_of(record, trees, call_site));
+                TokenTree::Literal(literal)
             }
             ffi::OPEN => {
-                stack.push((*record, std::mem::take(&mut level)));
+                let inner = Level::with_room(record.len);
+                stack.push(std::mem::replace(&mut level, inner));
                 continue;
             }
             ffi::CLOSE => {
-                let (open, parent) = stack
-                    .pop()
-                    .ok_or_else(|| "the engine's plan closes no group".to_string())?;
-                let delimiter = match open.delim {
+                let Some(parent) = stack.pop() else {
+                    return Err("the engine's plan closes no group".into());
+                };
+                let delimiter = match record.delim {
                     ffi::PAREN => Delimiter::Parenthesis,
                     ffi::BRACKET => Delimiter::Bracket,
                     ffi::BRACE => Delimiter::Brace,
@@ -255,35 +274,44 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 };
                 let stream = std::mem::replace(&mut level, parent).finish();
                 let mut group = Group::new(delimiter, stream);
-                group.set_span(span_of(&open, trees));
+                group.set_span(span_of(record, trees, call_site));
                 TokenTree::Group(group)
             }
-            ffi::IDENT => {
-                let span = span_of(record, trees);
-                let word = spelling(record)?;
-                TokenTree::Ident(match word.strip_prefix("r#") {
-                    Some(name) => Ident::new_raw(name, span),
-                    None => Ident::new(word, span),
-                })
-            }
-            ffi::PUNCT => {
-                let c = spelling(record)?.chars().next().unwrap_or(' ');
-                let spacing = if record.spacing == ffi::JOINT {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
+            ffi::TEXT => {
+                let Some(TokenTree::Group(run)) = head.next() else {
+                    return Err("the engine's plan has more runs than its text".into());
                 };
-                let mut punct = Punct::new(c, spacing);
-                punct.set_span(span_of(record, trees));
-                TokenTree::Punct(punct)
+                level.push_stream(run.stream());
+                // Dropping the group would cost a call to the compiler to release its stream,
+                // which the end of the expansion releases anyway.
+                std::mem::forget(run);
+                continue;
             }
-            ffi::LITERAL => {
-                let spelled = spelling(record)?;
-                let mut literal = Literal::from_str(spelled).map_err(|_| {
-                    format!("the engine's output has an invalid literal `{spelled}`")
-                })?;
-                literal.set_span(span_of(record, trees));
-                TokenTree::Literal(literal)
+            ffi::TREE => {
+                let start = record.span as usize;
+                let Some(copies) = start
+                    .checked_sub(1)
+                    .and_then(|first| trees.get(first..first + record.len as usize))
+                else {
+                    return Err("the engine's plan names a tree the input lacks".into());
+                };
+                if record.reserved & ffi::LOCATED != 0 {
+                    for copy in copies {
+                        let mut tree = copy.clone();
+                        tree.set_span(span_of(record, trees, call_site));
+                        level.trees.push(tree);
+                    }
+                    continue;
+                }
+                for copy in copies {
+                    let mut tree = copy.clone();
+                    if let TokenTree::Group(group) = &mut tree {
+                        // As a group the engine writes: its span at both delimiters.
+                        group.set_span(group.span());
+                    }
+                    level.trees.push(tree);
+                }
+                continue;
             }
             other => return Err(format!("the engine's plan has an unknown record {other}")),
         };

@@ -4,7 +4,7 @@ use std::ffi::c_void;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 3;
+pub const ABI_VERSION: u32 = 4;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
@@ -22,6 +22,10 @@ pub const NONE: u8 = 3;
 
 pub const ALONE: u8 = 0;
 pub const JOINT: u8 = 1;
+/// In the spacing of an identifier record of a plan: a raw identifier, spelled without `r#`.
+pub const RAW: u8 = 1;
+/// In the delimiter of a literal record of a plan: the literal is the next tree of the head.
+pub const HEAD_LITERAL: u8 = 1;
 
 /// Flag in `reserved`: the token's span gives its location only; names resolve at the call
 /// site.

@@ -99,10 +99,11 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
   return true;
 }
 
-/// The tokens a plan stands for, built as the macro crate builds them: the runs lexed (their
-/// tokens at the call site), trees of the input copied by span (a leaf with the record's
-/// flags), the other records as they are. False, with the reason in `why`, for a plan the
-/// macro crate could not read.
+/// The tokens a plan stands for, built as the macro crate builds them: the head lexed, its
+/// runs standing for their tokens at the call site and its literals for the head literal
+/// records; trees of the input copied by span (a leaf with the record's flags); the other
+/// records as they are, a group taking its delimiter, span and flags from its Close record.
+/// False, with the reason in `why`, for a plan the macro crate could not read.
 inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenStream& out,
                         std::string& why) {
   Arena& a = plan.mem();
@@ -112,76 +113,127 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
     return false;
   };
   if (plan.empty() || plan.tokens[0].kind != TEXT_RUN) return bad("no text record first");
-  const Lexed runs = lex(plan.spelling(0));
-  if (!runs.ok) return bad("the runs do not lex: " + runs.error);
-  const TokenStream* const run_tokens = &runs.tokens;
-  uint32_t next_run = 0;
+  const Lexed head = lex(plan.spelling(0));
+  if (!head.ok) return bad("the head does not lex: " + head.error);
+  const TokenStream& h = head.tokens;
+  uint32_t next = 0;  // the next tree of the head
   std::vector<uint32_t> open;
   auto push = [&](Token t, std::string_view s) {
     t.text = out.text.size();
     t.len = static_cast<uint32_t>(s.size());
     out.text.append(a, s);
     if (t.kind == TokenKind::Open) open.push_back(out.size());
-    if (t.kind == TokenKind::Close) {
-      if (open.empty()) return false;
-      t.partner = open.back();
-      open.pop_back();
-      out.tokens[t.partner].partner = out.size();
-    }
     out.tokens.push_back(a, t);
-    return true;
   };
   for (uint32_t r = 1; r < plan.size(); ++r) {
     const Token& rec = plan.tokens[r];
-    uint32_t from = 0, to = 0;
-    const TokenStream* source = nullptr;
-    if (rec.kind == TEXT_RUN) {
-      if (next_run >= runs.tokens.size() || runs.tokens.tokens[next_run].kind != TokenKind::Open ||
-          runs.tokens.tokens[next_run].delim != Delim::Paren) {
-        return bad("a run the text does not hold");
+    constexpr auto kind = [](TokenKind k) { return static_cast<uint8_t>(k); };
+    switch (kind(rec.kind)) {
+      case kind(TEXT_RUN): {
+        if (next >= h.size() || h.tokens[next].kind != TokenKind::Open ||
+            h.tokens[next].delim != Delim::Paren) {
+          return bad("a run the head does not hold");
+        }
+        const uint32_t end = h.tokens[next].partner;
+        for (uint32_t k = next + 1; k < end; ++k) {
+          Token t = h.tokens[k];
+          t.span = CALL_SITE;
+          if (t.kind == TokenKind::Close) {
+            t.partner = open.back();
+            open.pop_back();
+            out.tokens[t.partner].partner = out.size();
+          }
+          push(t, h.spelling(k));
+        }
+        next = end + 1;
+        break;
       }
-      from = next_run + 1;
-      to = runs.tokens.tokens[next_run].partner;
-      next_run = to + 1;
-      source = &runs.tokens;
-    } else if (rec.kind == INPUT_TREE) {
-      uint32_t found = NONE;
-      for (uint32_t j = 0; j < item.size(); ++j) {
-        if (item.tokens[j].kind == TokenKind::Close || item.tokens[j].span != rec.span) continue;
-        if (found != NONE) return bad("a tree named by a span several carry");
-        found = j;
+      case kind(INPUT_TREE):
+        if (rec.len == 0 || (rec.flags != 0 && rec.len != 1)) return bad("a row of no trees");
+        for (uint32_t c = 0; c < rec.len; ++c) {
+          uint32_t found = NONE;
+          for (uint32_t j = 0; j < item.size(); ++j) {
+            if (item.tokens[j].kind == TokenKind::Close || item.tokens[j].span != rec.span + c) {
+              continue;
+            }
+            if (found != NONE) return bad("a tree named by a span several carry");
+            found = j;
+          }
+          if (found == NONE) return bad("a tree named by a span no tree carries");
+          const uint32_t to = item.tree_end(found);
+          if (rec.flags != 0 && to - found != 1) return bad("a located group");
+          for (uint32_t k = found; k < to; ++k) {
+            Token t = item.tokens[k];
+            if (rec.flags != 0) t.flags = rec.flags;
+            if (t.kind == TokenKind::Close) {
+              t.partner = open.back();
+              open.pop_back();
+              out.tokens[t.partner].partner = out.size();
+            }
+            push(t, item.spelling(k));
+          }
+        }
+        break;
+      case kind(TokenKind::Ident): {
+        Token t = rec;
+        t.spacing = Spacing::Alone;
+        push(t, (rec.spacing == RAW_IDENT ? "r#" : "") + std::string(plan.spelling(rec)));
+        break;
       }
-      if (found == NONE) return bad("a tree named by a span no tree carries");
-      from = found;
-      to = item.tree_end(found);
-      source = &item;
-    } else {
-      if (!push(rec, plan.spelling(rec))) return bad("a group closed twice");
-      continue;
-    }
-    for (uint32_t k = from; k < to; ++k) {
-      Token t = source->tokens[k];
-      if (source == run_tokens) t.span = CALL_SITE;
-      if (rec.kind == INPUT_TREE && to - from == 1) t.flags = rec.flags;
-      if (!push(t, source->spelling(t))) return bad("a group closed twice");
+      case kind(TokenKind::Punct): {
+        Token t = rec;
+        t.delim = Delim::None;
+        const char c = static_cast<char>(rec.delim);
+        push(t, std::string_view(&c, 1));
+        break;
+      }
+      case kind(TokenKind::Literal): {
+        Token t = rec;
+        t.delim = Delim::None;
+        if (rec.delim != HEAD_LITERAL) {
+          push(t, plan.spelling(rec));
+          break;
+        }
+        if (next >= h.size() || h.tokens[next].kind != TokenKind::Literal) {
+          return bad("a literal the head does not hold");
+        }
+        push(t, h.spelling(next++));
+        break;
+      }
+      case kind(TokenKind::Open): push(rec, {}); break;
+      case kind(TokenKind::Close): {
+        if (open.empty()) return bad("a group closed twice");
+        // The group is made when it closes: from the Close record.
+        Token& o = out.tokens[open.back()];
+        o.delim = rec.delim;
+        o.span = rec.span;
+        o.flags = rec.flags;
+        Token t = rec;
+        t.partner = open.back();
+        open.pop_back();
+        o.partner = out.size();
+        push(t, {});
+        break;
+      }
+      default: return bad("an unknown record");
     }
   }
   if (!open.empty()) return bad("a group left open");
-  if (next_run != runs.tokens.size()) return bad("runs no record stands for");
+  if (next != h.size()) return bad("head trees no record stands for");
   return true;
 }
 
-/// The same tokens as the macro crate sees them: kinds, delimiters, spellings, spans (a
-/// group's at its start), flags, and the spacing of punctuation.
+/// The same tokens as the macro crate sees them: kinds, delimiters, spellings, spans and flags
+/// (a group's at its start), and the spacing of punctuation.
 inline bool same_answer(const TokenStream& a, const TokenStream& b) {
   if (a.size() != b.size()) return false;
   for (uint32_t i = 0; i < a.size(); ++i) {
     const Token& x = a.tokens[i];
     const Token& y = b.tokens[i];
-    if (x.kind != y.kind || x.partner != y.partner || x.flags != y.flags ||
-        a.spelling(x) != b.spelling(y)) {
+    if (x.kind != y.kind || x.partner != y.partner || a.spelling(x) != b.spelling(y)) {
       return false;
     }
+    if (x.kind != TokenKind::Close && x.flags != y.flags) return false;
     if (x.kind == TokenKind::Punct && x.spacing != y.spacing) return false;
     if ((x.kind == TokenKind::Open || x.kind == TokenKind::Close) && x.delim != y.delim) {
       return false;
@@ -194,7 +246,7 @@ inline bool same_answer(const TokenStream& a, const TokenStream& b) {
 /// The plan of an answer stands for that answer. An answer to an input the macro crate could
 /// pass always has one. The compiler's text is UTF-8, and the macro crate refuses an answer
 /// that is not before it reads the plan.
-inline void check_plan(const TokenStream& item, const TokenStream& out) {
+inline void check_plan(const TokenStream& item, const TokenStream& out, size_t span_count) {
   for (size_t i = 0; i < out.text.size();) {
     uint32_t cp = 0;
     const size_t n = decode_utf8(out.text, i, cp);
@@ -202,7 +254,7 @@ inline void check_plan(const TokenStream& item, const TokenStream& out) {
     i += n;
   }
   TokenStream plan;
-  if (!plan_answer(item, out, plan)) {
+  if (!plan_answer(item, out, static_cast<uint32_t>(span_count), plan)) {
     if (bridge_refuses(item) < 0) fail("no plan for the answer", to_plain_text(out));
     return;
   }
@@ -247,7 +299,7 @@ inline TokenStream expand_checked(const TokenStream& item, size_t span_count) {
   TokenStream out = derive_error(item);
   check_stream(out, span_count);
   check_bridge_rules(item, out);
-  check_plan(item, out);
+  check_plan(item, out, span_count);
   if (out.empty()) fail("the derive answered nothing");
   if (!same_tokens(out, derive_error(item))) fail("a second expansion answered differently");
   return out;

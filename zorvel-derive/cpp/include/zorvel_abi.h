@@ -11,7 +11,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 3u
+#define ZORVEL_ABI_VERSION 4u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -20,11 +20,14 @@ extern "C" {
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
 /* Records of a plan (ZORVEL_OPTION_PLAN) only. A plan starts with one TEXT record whose
- * `text`/`len` hold the Rust source text of all its runs, each in parentheses: whole token
- * trees at the call site, which the caller parses once. Every later TEXT record stands for
- * the next of those runs, in order (its `text`/`len` locate it in that text). TREE: the token
- * tree of the input that alone carries span index `span`, which the caller clones; with
- * LOCATED, the clone of that leaf is then located there. */
+ * `text`/`len` hold its head text, which the caller parses once (its tokens at the call site),
+ * and whose `partner` counts the trees of the answer's top level. The trees of the head stand,
+ * in order, for the later TEXT records and the head literals: a TEXT record takes the next,
+ * a parenthesised group, and stands for the trees in it, a run of call-site trees (its
+ * `text`/`len` locate it in the head). TREE: `len` (at least 1) token trees of the input, the
+ * first the one that alone carries span index `span`, each next one the one with the next
+ * span index, which the caller clones; with LOCATED (`len` is then 1), the clone of that leaf
+ * is then located there. */
 #define ZORVEL_TEXT 5u
 #define ZORVEL_TREE 6u
 
@@ -50,8 +53,12 @@ extern "C" {
  * it the backtrace is still captured by `From`, and handed out by nothing. */
 #define ZORVEL_OPTION_PROVIDE 1u
 /* PLAN: the answer is a plan rather than plain tokens: TEXT and TREE records stand for the
- * trees they describe, and the other records are tokens as in a plain answer (an Open and its
- * Close naming each other in the plan). */
+ * trees they describe, and the other records are tokens, in these forms: an identifier spelled
+ * without the `r#` of a raw one, which `spacing` 1 marks; a punctuation record with its
+ * character in `delim` and no text; a literal spelled in the text, or with `delim` 1 the next
+ * tree of the head text, with the record's span; an OPEN record with the number of trees
+ * directly in its group in `len`, and its CLOSE record with the same delimiter, span and
+ * flags; the two name each other in the plan. */
 #define ZORVEL_OPTION_PLAN 2u
 
 /* Results of zorvel_expand. */

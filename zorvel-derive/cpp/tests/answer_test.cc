@@ -18,21 +18,27 @@ namespace {
 
 struct Plan {
   TokenStream plan;
-  size_t runs = 0, trees = 0, records = 0;
+  size_t runs = 0, trees = 0, records = 0;  // trees: those cloned from the input
 };
 
 // Plans `out`, reads the plan back and compares it with `out`.
 Plan plan_and_replay(const TokenStream& item, const TokenStream& out) {
   Plan p;
-  EXPECT_TRUE(plan_answer(item, out, p.plan)) << std::string(to_plain_text(out));
+  EXPECT_TRUE(plan_answer(item, out, UINT32_MAX, p.plan)) << std::string(to_plain_text(out));
   TokenStream back;
   std::string why;
   EXPECT_TRUE(fuzz::replay_plan(item, p.plan, back, why)) << why;
   EXPECT_TRUE(fuzz::same_answer(back, out)) << "answer: " << std::string(to_plain_text(out))
                                             << "\nplan:   " << std::string(to_plain_text(back));
   for (uint32_t i = 1; i < p.plan.size(); ++i) {
-    const TokenKind k = p.plan.tokens[i].kind;
-    ++(k == TEXT_RUN ? p.runs : k == INPUT_TREE ? p.trees : p.records);
+    const Token& r = p.plan.tokens[i];
+    if (r.kind == TEXT_RUN) {
+      ++p.runs;
+    } else if (r.kind == INPUT_TREE) {
+      p.trees += r.len;
+    } else {
+      ++p.records;
+    }
   }
   return p;
 }
@@ -182,17 +188,38 @@ TEST(Plan, CopiesOfTheInputAreReferences) {
 }
 
 TEST(Plan, RefusesWhatNoCompilerTokenIs) {
+  // The plan is the only check of the answer on its way to the compiler: tokens the macro
+  // crate cannot make, and streams it could not even read.
   const TokenStream no_input(test_arena());
-  const std::function<void(TokenStream&)> edits[] = {
-      [](TokenStream& t) { respell(t, 0, "a b"); },
-      [](TokenStream& t) { respell(t, 0, "r#self"); },
-      [](TokenStream& t) { respell(t, 0, "9x"); },
-      [](TokenStream& t) { respell(t, 1, "a"); },
-      [](TokenStream& t) { t.tokens[0].flags = 2; },
+  struct Case {
+    const char* what;
+    std::function<void(TokenStream&)> edit;
   };
-  for (const auto& edit : edits) {
+  const auto kind = [](uint8_t k) {
+    return [k](TokenStream& t) { t.tokens[0].kind = static_cast<TokenKind>(k); };
+  };
+  const Case cases[] = {
+      {"two words", [](TokenStream& t) { respell(t, 1, "a b"); }},
+      {"a raw keyword", [](TokenStream& t) { respell(t, 1, "r#self"); }},
+      {"a number for a word", [](TokenStream& t) { respell(t, 1, "9x"); }},
+      {"a letter for punctuation", [](TokenStream& t) { respell(t, 2, "a"); }},
+      {"an empty identifier", [](TokenStream& t) { t.tokens[1].len = 0; }},
+      {"an unknown flag", [](TokenStream& t) { t.tokens[1].flags = 2; }},
+      {"a span beyond the table", [](TokenStream& t) { t.tokens[1].span = 1; }},
+      {"a spelling beyond the text", [](TokenStream& t) { t.tokens[1].len = 1000; }},
+      {"a plan record in the answer", kind(5)},
+      {"an unknown kind", kind(7)},
+      {"an unknown delimiter",
+       [](TokenStream& t) { t.tokens[0].delim = t.tokens[4].delim = static_cast<Delim>(4); }},
+      {"a Close of another delimiter", [](TokenStream& t) { t.tokens[4].delim = Delim::Bracket; }},
+      {"an Open naming another Close", [](TokenStream& t) { t.tokens[0].partner = 2; }},
+      {"a Close naming another Open", [](TokenStream& t) { t.tokens[4].partner = 1; }},
+      {"a group left open", [](TokenStream& t) { t.tokens[4].kind = TokenKind::Punct; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TokenStream plan;
-    EXPECT_FALSE(plan_answer(no_input, call_site("x + y", edit), plan));
+    EXPECT_FALSE(plan_answer(no_input, call_site("( x + y )", c.edit), 1, plan));
   }
 }
 

@@ -449,7 +449,8 @@ static int run(int argc, char** argv) {
     // C entry point sizes its own.
     uint32_t spelling = 0;
     for (uint32_t i = item.begin; i < item.end; ++i) spelling += lexed.tokens.tokens[i].len;
-    Arena arena(first_chunk_size(item.end - item.begin, spelling, 72));
+    const uint32_t n = item.end - item.begin;
+    Arena arena(first_chunk_size(n, spelling) + 20 * size_t{n});
     const TokenStream out = derive_error(item_tokens(arena, lexed.tokens, item), options);
     for (const Diagnostic& d : compile_errors(out, lexed, item)) {
       report(file, src, d.at, d.message);

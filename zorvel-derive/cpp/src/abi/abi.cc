@@ -66,7 +66,8 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
   return open.empty();
 }
 
-// The engine's answer before it crosses: balanced, and only spans the caller knows.
+// The engine's plain answer before it crosses (a plan checks its answer itself): balanced,
+// and only spans the caller knows.
 static bool valid_output(const TokenStream& out, uint32_t span_count) {
   if (!well_formed(out)) return false;
   for (const Token& t : out.tokens) {
@@ -98,17 +99,27 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
-    // The first chunk also holds the input's copy, the checks' own arrays and the plan.
+    const bool plan = (options & ZORVEL_OPTION_PLAN) != 0;
+    // The caller's arena. With a plan it first holds what the expansion builds on the way
+    // (the checks' arrays, the syntax tree, the model), then, emptied, the plan and what the
+    // plan is built with; the answer, itself only a step towards the plan, and the input's
+    // records go to an arena of their own, freed on return. Without a plan it holds all.
+    const uint32_t n = input->token_count;
     zorvel::ArenaGuard guard{
-        new zorvel::Arena(zorvel::first_chunk_size(input->token_count, input->text_len, 72))};
+        new zorvel::Arena(plan ? zorvel::scratch_chunk_size(n, input->text_len)
+                               : zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
     zorvel::Arena& arena = *guard.arena;
+    zorvel::Arena work(plan ? zorvel::answer_chunk_size(n, input->text_len) : 0);
+    zorvel::Arena& answer_arena = plan ? work : arena;
     if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
-    zorvel::TokenStream item(arena);
-    item.tokens.reserve(arena, input->token_count);
+    // The records are copied, as the engine's own type (they are the caller's objects, of
+    // another); the text is read where it is, and never written.
+    zorvel::TokenStream item(answer_arena);
+    item.tokens.reserve(answer_arena, input->token_count);
     for (uint32_t i = 0; i < input->token_count; ++i) {
       const ZorvelToken& z = input->tokens[i];
       zorvel::Token t;
@@ -119,16 +130,22 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       t.len = z.len;
       t.span = z.span;
       t.partner = z.partner;
-      item.tokens.push_back(arena, t);
+      item.tokens.push_back(answer_arena, t);
     }
-    if (input->text_len > 0) item.text.append(arena, zorvel::Str(input->text, input->text_len));
+    item.text = zorvel::Text::view(input->text, input->text_len);
 
-    zorvel::TokenStream answer = zorvel::derive_error(arena, item, expand_options);
-    if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
-    if (options & ZORVEL_OPTION_PLAN) {
-      zorvel::TokenStream plan(arena);
-      if (!zorvel::plan_answer(item, answer, plan)) return ZORVEL_INTERNAL_ERROR;
-      answer = moved(plan);
+    zorvel::TokenStream answer = zorvel::derive_error(answer_arena, arena, item, expand_options);
+    if (plan) {
+      // Nothing refers to the syntax tree or the model any more. The answer is only read from
+      // here on, and what is built from it goes to the caller's arena. The plan checks the
+      // answer as it goes, once.
+      arena.reset();
+      answer.arena = &arena;
+      zorvel::TokenStream planned(arena);
+      if (!zorvel::plan_answer(item, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
+      answer = moved(planned);
+    } else if (!zorvel::valid_output(answer, span_count)) {
+      return ZORVEL_INTERNAL_ERROR;
     }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();

@@ -2,6 +2,7 @@
 // and which one by one.
 #include "abi/answer.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace zorvel {
@@ -30,39 +31,38 @@ struct Classes {
 
 constexpr Classes CLASSES;
 
-static bool word_start(char c) { return CLASSES.is(c, START); }
-static bool word_char(char c) { return CLASSES.is(c, WORD); }
-static bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
+inline bool word_char(char c) { return CLASSES.is(c, WORD); }
+inline bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
 // Words that cannot follow `r#`.
 static bool never_raw(std::string_view w) {
   return w == "_" || w == "self" || w == "super" || w == "Self" || w == "crate";
 }
 
-static bool raw_prefix(std::string_view w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
+inline bool raw_prefix(std::string_view w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
 
-static bool plain_ident(std::string_view word) {
-  const bool raw = raw_prefix(word);
-  if (raw) word.remove_prefix(2);
-  if (word.empty() || !word_start(word[0])) return false;
-  for (char c : word) {
-    if (!word_char(c)) return false;
-  }
-  return !(raw && never_raw(word));
-}
+// What an identifier's spelling is to the compiler: PLAIN, one its tokenizer reads back from
+// text as that identifier (ASCII, raw or not); POSSIBLE, one it can be asked to make, the
+// characters outside ASCII being left to the compiler, which knows the Unicode classes, and
+// `$crate`, which it hands macros itself; or neither.
+enum IdentClass { NO_IDENT, POSSIBLE, PLAIN };
 
-// An identifier the compiler can be asked to make: as `plain_ident`, with the characters
-// outside ASCII left to the compiler, which knows the Unicode classes; and `$crate`, which
-// it hands macros itself.
-static bool possible_ident(std::string_view word) {
-  if (word == "$crate") return true;
+inline IdentClass ident_class(std::string_view word) {
   const bool raw = raw_prefix(word);
-  if (raw) word.remove_prefix(2);
-  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return false;
-  for (char c : word) {
-    if (!CLASSES.is(c, WORD | HIGH)) return false;
+  if (raw) {
+    word.remove_prefix(2);
+  } else if (word == "$crate") {
+    return POSSIBLE;
   }
-  return !(raw && never_raw(word));
+  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
+  uint8_t seen = 0;
+  for (char c : word) {
+    const uint8_t k = CLASSES.of[static_cast<unsigned char>(c)];
+    if ((k & (WORD | HIGH)) == 0) return NO_IDENT;
+    seen |= k;
+  }
+  if (raw && never_raw(word)) return NO_IDENT;
+  return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
 static bool plain_literal(std::string_view text) {
@@ -92,157 +92,226 @@ static bool plain_literal(std::string_view text) {
 
 constexpr uint32_t SHARED = UINT32_MAX - 1;  // a span that several input trees carry
 
-// Which output trees are copies of input trees: for each output token, the index of the
-// input token it repeats, or NONE.
-// `n` copies of `value`, in the arena.
+// `n` records, uninitialised, in the arena.
 template <typename T>
-static T* filled(Arena& a, uint32_t n, T value) {
-  T* p = static_cast<T*>(a.alloc(sizeof(T) * (size_t{n} + 1)));
-  for (uint32_t i = 0; i < n; ++i) p[i] = value;
-  return p;
+static T* array(Arena& a, uint32_t n) {
+  return static_cast<T*>(a.alloc(sizeof(T) * (size_t{n} + 1)));
 }
 
-struct Copies {
-  uint32_t* of;
-  // Consecutive flagless copies ending at a token, of consecutive input tokens.
-  uint32_t* run;
-
-  bool leaf(uint32_t i) const { return of[i] != NONE; }
-  bool group(uint32_t open, uint32_t close) const { return run[close] >= close - open + 1; }
+// What one pass over the answer, from its end, learns of each token.
+struct Survey {
+  uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
+  uint32_t* upto;      // for a copy without flags: the end of the stretch from it in which every
+                       // token but a Close repeats the input at the same distance; else itself
+  uint32_t* trees;     // for an Open: the trees directly in its group
+  uint8_t* text;       // whether the tree that starts here can be written as text
+  uint32_t top = 0;    // the trees of the top level
+  size_t spelled = 0;  // the bytes of all spellings
 };
 
-static Copies find_copies(const TokenStream& item, const TokenStream& out) {
-  Arena& a = out.mem();
-  Copies c;
-  const uint32_t n = out.size();
-  c.of = filled(a, n, NONE);
-  c.run = filled(a, n, 0u);
-  // Span index -> the input tree that carries it. A table as long as the spans in use; an
-  // input whose spans are sparse beyond that gets no copies at all.
+// An input token for each span that one token of the input alone carries. A table as long
+// as the spans in use; an input whose spans are sparse beyond that gets no copies at all.
+struct SpanTable {
+  const uint32_t* at = nullptr;
   uint32_t max_span = 0;
-  for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
-  if (item.empty() || max_span > 4 * item.size() + 64) return c;
-  uint32_t* at = filled(a, max_span + 1, NONE);
-  for (uint32_t j = 0; j < item.size(); ++j) {
-    const Token& t = item.tokens[j];
-    if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
-    at[t.span] = at[t.span] == NONE ? j : SHARED;
-  }
-  for (uint32_t i = 0; i < n; ++i) {
-    const Token& t = out.tokens[i];
-    uint32_t j = NONE;
-    if (t.kind == TokenKind::Close) {
-      const uint32_t o = c.of[t.partner];
-      if (o != NONE) j = item.tokens[o].partner;
-    } else if (t.span <= max_span && at[t.span] < SHARED) {
-      const uint32_t k = at[t.span];
-      const Token& u = item.tokens[k];
-      bool same = u.kind == t.kind;
-      if (same && t.kind == TokenKind::Open) same = u.delim == t.delim;
-      if (same && t.kind == TokenKind::Punct) same = u.spacing == t.spacing;
-      if (same && t.kind != TokenKind::Open) same = item.spelling(u) == out.spelling(t);
-      if (same) j = k;
-    }
-    c.of[i] = j;
-    if (j != NONE && t.flags == 0) {
-      const bool follows = i > 0 && c.run[i - 1] > 0 && c.of[i - 1] + 1 == j;
-      c.run[i] = follows ? c.run[i - 1] + 1 : 1;
-    }
-  }
-  return c;
-}
 
-// Whether each output tree can be written as text (for a group: it and everything in it).
-static const uint8_t* find_text(const TokenStream& out) {
+  SpanTable(const TokenStream& item, Arena& a) {
+    for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
+    if (item.empty() || max_span > 4 * item.size() + 64) return;
+    uint32_t* table = array<uint32_t>(a, max_span + 1);
+    for (uint32_t s = 0; s <= max_span; ++s) table[s] = NONE;
+    for (uint32_t j = 0; j < item.size(); ++j) {
+      const Token& t = item.tokens[j];
+      if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
+      table[t.span] = table[t.span] == NONE ? j : SHARED;
+    }
+    at = table;
+  }
+  // The input token the output token `t` at `i` of `out` repeats (spelling, spacing, and for
+  // a group its delimiter and size), or NONE.
+  uint32_t copied(const TokenStream& item, const TokenStream& out, uint32_t i) const {
+    const Token& t = out.tokens[i];
+    if (at == nullptr || t.span > max_span || at[t.span] >= SHARED) return NONE;
+    const uint32_t k = at[t.span];
+    const Token& u = item.tokens[k];
+    if (u.kind != t.kind) return NONE;
+    if (t.kind == TokenKind::Open) {
+      return u.delim == t.delim && u.partner - k == t.partner - i ? k : NONE;
+    }
+    if (t.kind == TokenKind::Punct && u.spacing != t.spacing) return NONE;
+    return item.spelling(u) == out.spelling(t) ? k : NONE;
+  }
+};
+
+// The one pass that checks `out` (see the header) and surveys it, from its end, so that a
+// token is checked before anything reads the tokens after it. False if `out` fails a check.
+static bool survey(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+                   Survey& s) {
   Arena& a = out.mem();
   const uint32_t n = out.size();
-  uint8_t* ok = filled(a, n, uint8_t{0});
-  Vec<uint8_t> inside;  // for each group entered (from its end): all its trees so far
+  const Token* const tokens = out.tokens.data();
+  const char* const chars = out.text.data();
+  const uint32_t text_size = out.text.size();
+  uint32_t* const of = s.of = array<uint32_t>(a, n);
+  uint32_t* const upto = s.upto = array<uint32_t>(a, n);
+  uint32_t* const trees = s.trees = array<uint32_t>(a, n);
+  uint8_t* const text = s.text = array<uint8_t>(a, n);
+  const SpanTable spans(item, a);
+  struct Entered {
+    uint32_t close, trees;
+    bool text;  // all its trees so far can be text
+  };
+  Vec<Entered> groups;   // the groups entered, from their end
+  uint32_t next = NONE;  // the token after this one that is no Close, nearest first
+  size_t spelled = 0;
+  uint32_t top = 0;
   for (uint32_t i = n; i-- > 0;) {
-    const Token& t = out.tokens[i];
-    if (t.kind == TokenKind::Close) {
-      inside.push_back(a, 1);
-      continue;
+    const Token& t = tokens[i];
+    if (static_cast<uint8_t>(t.kind) > static_cast<uint8_t>(TokenKind::Close) ||
+        static_cast<uint8_t>(t.delim) > static_cast<uint8_t>(Delim::None) ||
+        static_cast<uint8_t>(t.spacing) > static_cast<uint8_t>(Spacing::Joint) ||
+        (t.flags & ~LOCATED) != 0 || t.span >= span_count || t.text > text_size ||
+        t.len > text_size - t.text) {
+      return false;
     }
-    bool good = t.span == CALL_SITE && t.flags == 0;
-    if (t.kind == TokenKind::Open) {
-      good = good && inside.back() && t.delim != Delim::None;
-      inside.pop_back();
-    } else if (good && t.kind == TokenKind::Ident) {
-      good = plain_ident(out.spelling(t));
-    } else if (good && t.kind == TokenKind::Literal) {
-      good = plain_literal(out.spelling(t));
-    } else if (good) {
-      const char c = out.text[t.text];
-      good = punct_char(c);
-      // Text can only say "joint" by writing the next token directly after this one, and
-      // only where the tokenizer then reads the same two tokens: punctuation after
-      // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
-      const Token* next = i + 1 < n && ok[i + 1] ? &out.tokens[i + 1] : nullptr;
-      if (c == '\'') {
-        good = good && t.spacing == Spacing::Joint && next != nullptr &&
-               next->kind == TokenKind::Ident && !raw_prefix(out.spelling(*next));
-      } else if (good && t.spacing == Spacing::Joint) {
-        const char d = next != nullptr ? out.text[next->text] : 0;
-        good = next != nullptr && next->kind == TokenKind::Punct && d != '\'' &&
-               !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+    spelled += t.len;
+    const Str word(chars + t.text, t.len);
+    bool ok = true;  // a token the macro crate can make from its record
+    bool plain = t.span == CALL_SITE && t.flags == 0;  // and one text can say
+    switch (t.kind) {
+      case TokenKind::Close:
+        if (t.partner >= i) return false;
+        groups.push_back(a, {i, 0, true});
+        of[i] = NONE;
+        text[i] = 0;
+        continue;
+      case TokenKind::Open: {
+        if (groups.empty()) return false;
+        const Entered g = groups.back();
+        groups.pop_back();
+        const Token& close = tokens[g.close];
+        if (t.partner != g.close || close.partner != i || close.delim != t.delim) return false;
+        trees[i] = g.trees;
+        plain = plain && g.text && t.delim != Delim::None;
+        break;
+      }
+      case TokenKind::Ident: {
+        if (t.len == 0) return false;
+        const IdentClass k = ident_class(word);
+        ok = k != NO_IDENT;
+        plain = plain && k == PLAIN;
+        break;
+      }
+      case TokenKind::Literal:
+        if (t.len == 0) return false;
+        plain = plain && plain_literal(word);
+        break;
+      case TokenKind::Punct: {
+        if (t.len != 1) return false;
+        const char c = word[0];
+        ok = punct_char(c);
+        if (!plain || !ok) {
+          plain = false;
+          break;
+        }
+        // Text can only say "joint" by writing the next token directly after this one, and
+        // only where the tokenizer then reads the same two tokens: punctuation after
+        // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
+        const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
+        if (c == '\'') {
+          plain = t.spacing == Spacing::Joint && after != nullptr &&
+                  after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
+        } else if (t.spacing == Spacing::Joint) {
+          const char d = after != nullptr ? chars[after->text] : 0;
+          plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
+                  !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+        }
+        break;
       }
     }
-    ok[i] = good;
-    if (!good && !inside.empty()) inside.back() = 0;
+    // A token at the call site repeats no input token.
+    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
+    of[i] = j;
+    // Made by the macro crate from its record, it must be a token the compiler can make.
+    if (j == NONE && !ok) return false;
+    if (j != NONE && t.flags == 0) {
+      const bool follows =
+          next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
+      upto[i] = follows ? upto[next] : next == NONE ? n : next;
+    } else {
+      upto[i] = i;
+    }
+    text[i] = plain;
+    if (groups.empty()) {
+      ++top;
+    } else {
+      Entered& g = groups.back();
+      ++g.trees;
+      g.text = g.text && plain;
+    }
+    next = i;
   }
-  return ok;
+  s.spelled = spelled;
+  s.top = top;
+  return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
 constexpr uint32_t MIN_RUN = 6;
 
-// The plan being written: its records, the text of its runs, and the spellings of its
-// token records, joined by `finish`.
+// The plan being written: its records, the head text (the runs and the head literals), and
+// the spellings of the other token records, joined by `finish`.
 class Planner {
  public:
-  Planner(const TokenStream& out, TokenStream& plan) : out_(out), plan_(plan), a_(plan.mem()) {
-    // Every token is written once, as a record or into a run, with at most a space more than
-    // its spelling (a delimiter for a group), and a run adds its two parentheses: the two
-    // buffers never outgrow these sizes.
-    runs_ = static_cast<char*>(a_.alloc(out.text.size() + 4 * size_t{out.size()} + 1));
-    spellings_ = static_cast<char*>(a_.alloc(out.text.size() + 1));
+  Planner(const TokenStream& out, const Survey& s, TokenStream& plan)
+      : out_(out), survey_(s), plan_(plan), a_(plan.mem()) {
+    // Every token is written once, as a record, into a run or into the head, with at most a
+    // space more than its spelling (a delimiter for a group), and a run adds its two
+    // parentheses: the two buffers never outgrow these sizes.
+    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()}));
+    spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
+    // The records last, so that they grow in place past the estimate.
+    open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
-    Token head;
-    head.kind = TEXT_RUN;
-    plan_.tokens.push_back(a_, head);
+    Token first;
+    first.kind = TEXT_RUN;
+    first.partner = s.top;
+    plan_.tokens.push_back(a_, first);
   }
 
-  // The text of the runs first, then the spellings of the records.
+  // The head text first, then the spellings of the records.
   void finish() {
-    const uint32_t shift = runs_size_;
+    const uint32_t shift = head_size_;
     for (Token& t : plan_.tokens) {
-      if (t.kind == TokenKind::Ident || t.kind == TokenKind::Punct ||
-          t.kind == TokenKind::Literal) {
+      if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
         t.text += shift;
       }
     }
     plan_.tokens[0].len = shift;
+    plan_.tokens.shrink(a_);  // what they took in place beyond their size
     plan_.text.reserve(a_, shift + spellings_size_);
-    plan_.text.append(a_, Str(runs_, shift));
+    plan_.text.append(a_, Str(head_, shift));
     plan_.text.append(a_, Str(spellings_, spellings_size_));
   }
 
-  void input_tree(const Token& t) {
+  // `count` trees of the input, the first with the span of `t`, the others with the spans
+  // that follow it.
+  void input_trees(const Token& t, uint32_t count) {
     Token tree;
     tree.kind = INPUT_TREE;
     tree.span = t.span;
+    tree.len = count;
     tree.flags = t.kind == TokenKind::Open ? 0 : t.flags;
     plan_.tokens.push_back(a_, tree);
   }
 
   // Adds the trees `[i, end)` to the current run, starting one if needed.
   void text(uint32_t i, uint32_t end) {
-    char* p = runs_ + runs_size_;
+    char* p = head_ + head_size_;
     if (run_ == NONE) {
       Token r;
       r.kind = TEXT_RUN;
-      r.text = runs_size_;
+      r.text = head_size_;
       run_ = plan_.size();
       run_begin_ = i;
       last_ = nullptr;  // nothing to keep apart from the opening parenthesis
@@ -257,58 +326,85 @@ class Planner {
       } else if (t.kind == TokenKind::Close) {
         *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
       } else {
-        const char* s = out_.text.data() + t.text;
-        for (uint32_t c = 0; c < t.len; ++c) *p++ = s[c];
+        const char* from = out_.text.data() + t.text;
+        for (uint32_t c = 0; c < t.len; ++c) *p++ = from[c];
       }
       last_ = &t;
     }
-    runs_size_ = static_cast<uint32_t>(p - runs_);
+    head_size_ = static_cast<uint32_t>(p - head_);
     run_end_ = end;
   }
 
   // Ends the current run; a short one is written as records instead.
-  bool end_run() {
-    if (run_ == NONE) return true;
+  void end_run() {
+    if (run_ == NONE) return;
     const uint32_t run = run_;
     run_ = NONE;
     if (run_end_ - run_begin_ >= MIN_RUN) {
-      runs_[runs_size_++] = ')';
-      plan_.tokens[run].len = runs_size_ - plan_.tokens[run].text;
-      return true;
+      head_[head_size_++] = ')';
+      plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
+      return;
     }
-    runs_size_ = plan_.tokens[run].text;
+    head_size_ = plan_.tokens[run].text;
     plan_.tokens.pop_back();
-    for (uint32_t k = run_begin_; k < run_end_; ++k) {
-      if (!record(k)) return false;
-    }
-    return true;
+    for (uint32_t k = run_begin_; k < run_end_; ++k) record(k);
   }
 
-  // The token at `i` as a record; false if the compiler cannot make it.
-  bool record(uint32_t i) {
+  // The token at `i` as a record.
+  void record(uint32_t i) {
     const Token& t = out_.tokens[i];
     Token r = t;
     r.text = r.len = 0;
-    if (t.kind == TokenKind::Close) {
-      r.partner = open_.back();
-      open_.pop_back();
-      plan_.tokens[r.partner].partner = plan_.size();
-      plan_.tokens.push_back(a_, r);
-      return true;
+    switch (t.kind) {
+      case TokenKind::Close: {
+        const uint32_t open = open_.back();
+        open_.pop_back();
+        const Token& o = plan_.tokens[open];
+        r.span = o.span;
+        r.flags = o.flags;
+        r.partner = open;
+        plan_.tokens[open].partner = plan_.size();
+        break;
+      }
+      case TokenKind::Open:
+        r.len = survey_.trees[i];
+        open_.push_back(a_, plan_.size());
+        break;
+      case TokenKind::Punct: r.delim = static_cast<Delim>(out_.text[t.text]); break;
+      case TokenKind::Ident: {
+        Str s = out_.spelling(t);
+        r.spacing = Spacing::Alone;
+        if (raw_prefix(s)) {
+          s.remove_prefix(2);
+          r.spacing = RAW_IDENT;
+        }
+        r.text = spellings_size_;
+        r.len = static_cast<uint32_t>(s.size());
+        std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
+        spellings_size_ += r.len;
+        break;
+      }
+      case TokenKind::Literal: {
+        const Str s = out_.spelling(t);
+        r.delim = static_cast<Delim>(0);  // spelled among the records
+        r.spacing = Spacing::Alone;
+        if (plain_literal(s)) {
+          // Into the head, apart from a literal before it.
+          if (head_size_ > 0 && head_[head_size_ - 1] != ')') head_[head_size_++] = ' ';
+          r.delim = HEAD_LITERAL;
+          r.text = head_size_;
+          std::memcpy(head_ + head_size_, s.data(), s.size());
+          head_size_ += t.len;
+        } else {
+          r.text = spellings_size_;
+          std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
+          spellings_size_ += t.len;
+        }
+        r.len = t.len;
+        break;
+      }
     }
-    if (t.kind == TokenKind::Open) {
-      open_.push_back(a_, plan_.size());
-      plan_.tokens.push_back(a_, r);
-      return true;
-    }
-    const Str s = out_.spelling(t);
-    if (t.kind == TokenKind::Ident && !possible_ident(s)) return false;
-    if (t.kind == TokenKind::Punct && !punct_char(s[0])) return false;
-    r.text = spellings_size_;
-    r.len = t.len;
-    for (char c : s) spellings_[spellings_size_++] = c;
     plan_.tokens.push_back(a_, r);
-    return true;
   }
 
   // Whether the tokenizer needs a space between `a` and `b` to read them as they are:
@@ -334,11 +430,12 @@ class Planner {
 
  private:
   const TokenStream& out_;
+  const Survey& survey_;
   TokenStream& plan_;
   Arena& a_;
-  char* runs_;              // the runs, each in parentheses
-  uint32_t runs_size_ = 0;  // bytes of it written
-  char* spellings_;         // of the token records
+  char* head_;              // the runs, each in parentheses, and the head literals
+  uint32_t head_size_ = 0;  // bytes of it written
+  char* spellings_;         // of the other token records
   uint32_t spellings_size_ = 0;
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
@@ -348,36 +445,48 @@ class Planner {
 
 }  // namespace planning
 
-bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan) {
+bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+                 TokenStream& plan) {
   plan = TokenStream(out.mem());
-  const planning::Copies copies = planning::find_copies(item, out);
-  const uint8_t* const text_ok = planning::find_text(out);
-  planning::Planner planner(out, plan);
+  planning::Survey s;
+  if (!planning::survey(item, out, span_count, s)) return false;
+  planning::Planner planner(out, s, plan);
   const uint32_t n = out.size();
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
-    if (t.flags & ~LOCATED) return false;
-    if (t.kind != TokenKind::Close && text_ok[i]) {
+    if (t.kind != TokenKind::Close && s.text[i]) {
       // This tree and the ones after it in its group that are text too.
       uint32_t end = out.tree_end(i);
-      while (end < n && out.tokens[end].kind != TokenKind::Close && text_ok[end]) {
+      while (end < n && out.tokens[end].kind != TokenKind::Close && s.text[end]) {
         end = out.tree_end(end);
       }
       planner.text(i, end);
       i = end - 1;
       continue;
     }
-    if (!planner.end_run()) return false;
-    const bool copy = t.kind == TokenKind::Open ? t.flags == 0 && copies.group(i, t.partner)
-                                                : t.kind != TokenKind::Close && copies.leaf(i);
-    if (copy) {
-      planner.input_tree(t);
-      i = out.tree_end(i) - 1;
-    } else if (!planner.record(i)) {
-      return false;
+    planner.end_run();
+    if (s.of[i] == NONE ||
+        (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
+      planner.record(i);
+    } else if (t.kind == TokenKind::Open) {
+      planner.input_trees(t, 1);
+      i = t.partner;
+    } else {
+      // A row of unflagged leaves, each repeating the input token after the last one's.
+      uint32_t count = 1;
+      while (t.flags == 0 && i + count < n) {
+        const Token& u = out.tokens[i + count];
+        if (u.kind == TokenKind::Open || u.kind == TokenKind::Close || u.flags != 0 ||
+            s.of[i + count] != s.of[i] + count || u.span != t.span + count) {
+          break;
+        }
+        ++count;
+      }
+      planner.input_trees(t, count);
+      i += count - 1;
     }
   }
-  if (!planner.end_run()) return false;
+  planner.end_run();
   planner.finish();
   return true;
 }

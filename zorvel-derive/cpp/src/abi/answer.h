@@ -9,24 +9,40 @@
 namespace zorvel {
 
 /// Record kinds of a plan besides the five token kinds (the values of `ZORVEL_TEXT` and
-/// `ZORVEL_TREE`): a run of whole call-site token trees written as source text, and a token
-/// tree of the input named by its span, to be cloned.
+/// `ZORVEL_TREE`): a run of whole call-site token trees written as source text, and token
+/// trees of the input named by their spans, to be cloned.
 constexpr TokenKind TEXT_RUN = static_cast<TokenKind>(5);
 constexpr TokenKind INPUT_TREE = static_cast<TokenKind>(6);
 
-/// Rewrites the well-formed answer `out` to `item` as a plan for the macro crate:
-///  - a token tree copied unchanged from the input, whose span no other tree of the input
-///    carries, becomes one INPUT_TREE record with that span (a leaf keeps its flags: a
-///    LOCATED copy is cloned and then located);
+/// In the `spacing` of an identifier record: a raw identifier, spelled without its `r#`.
+constexpr Spacing RAW_IDENT = Spacing::Joint;
+/// In the `delim` of a literal record: the literal is the next tree of the head text.
+constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
+
+/// Rewrites the answer `out` to `item` as a plan for the macro crate (the records are those
+/// of `ZORVEL_OPTION_PLAN` in `zorvel_abi.h`):
+///  - token trees copied unchanged from the input, whose spans no other tree of the input
+///    carries, become INPUT_TREE records: one for a group, one for a row of leaves whose
+///    spans follow each other (a leaf with flags alone, cloned and then located);
 ///  - a maximal run of whole token trees at the call site, without flags or invisible
 ///    groups, whose spellings the compiler's tokenizer reads back as the same tokens with the
 ///    same spacing, becomes one TEXT_RUN record (a short run stays records);
-///  - everything else stays a token record, a group's Open and Close naming each other.
-/// The first record is a TEXT_RUN holding the text of every run, each in parentheses, so
-/// that the compiler parses them all at once. The plan lives in the arena of `out`. False
-/// when a token kept as a record cannot be a compiler token (an identifier, a punctuation
-/// character or a flag that none can be); `plan` is then unspecified.
-bool plan_answer(const TokenStream& item, const TokenStream& out, TokenStream& plan);
+///  - everything else stays a token record: a punctuation record holds its character in
+///    `delim`, a raw identifier is marked RAW_IDENT, a literal the tokenizer reads back as
+///    itself comes from the head text (HEAD_LITERAL), an Open record counts the trees of its
+///    group in `len` and its Close repeats its delimiter, span and flags.
+/// The first record is a TEXT_RUN holding the head text: the text of every run, each in
+/// parentheses, and the head literals, in the order of their records, so that the compiler
+/// parses them all at once; its `partner` counts the trees of the answer's top level. The
+/// plan lives in the arena of `out`.
+///
+/// `out` is checked on the way, as nothing after this function checks it: it must be well
+/// formed (known kinds, delimiters and spacings, spellings inside its text, balanced groups
+/// whose Open and Close name each other), carry spans below `span_count` and no flag but
+/// LOCATED, and every token that is not a copy of the input must be one the compiler can
+/// make. False when it is not; `plan` is then unspecified.
+bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+                 TokenStream& plan);
 
 }  // namespace zorvel
 

@@ -39,14 +39,17 @@ void* Arena::alloc_slow(size_t bytes) {
   // What is left of the current chunk serves later arrays.
   if (next_ != end_) keep(next_, static_cast<size_t>(end_ - next_));
   size_t size = next_chunk_;
-  if (size < bytes + sizeof(Chunk)) size = bytes + sizeof(Chunk);
+  // A block larger than the next chunk is an array that did not fit where it was estimated to
+  // (an answer): it gets a chunk of its own, with room to grow in place by a quarter.
+  if (size < bytes + sizeof(Chunk)) size = bytes + bytes / 4 + sizeof(Chunk);
   Chunk* c = static_cast<Chunk*>(::operator new(size));
   c->prev = chunk_;
+  c->size = size;
   chunk_ = c;
   reserved_ += size;
   // Each later chunk a quarter of what the arena holds: few chunks, and little of the last one
   // left unused.
-  next_chunk_ = reserved_ / 4 < 4096 ? 4096 : reserved_ / 4;
+  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
   // The chunk header is 16 bytes, so what follows it is aligned as `alloc` promises.
   next_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
   end_ = reinterpret_cast<char*>(c) + size;
@@ -105,14 +108,20 @@ void* Arena::reuse(size_t bytes) {
   return block;
 }
 
-void* Arena::grow(void* p, size_t old_bytes, size_t new_bytes) {
+void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes) {
   old_bytes = (old_bytes + 7) & ~size_t{7};
   const size_t rounded = (new_bytes + 7) & ~size_t{7};
   char* block = static_cast<char*>(p);
-  if (block != nullptr && block + old_bytes == next_ &&
-      rounded - old_bytes <= static_cast<size_t>(end_ - next_)) {
-    next_ = block + rounded;
-    return p;
+  if (block != nullptr && block + old_bytes == next_) {
+    // The last block grows in place, into as much of the chunk as it asks for: an array
+    // written last (an answer) then takes what it needs, not the next power of two.
+    const size_t room = static_cast<size_t>(end_ - next_) & ~size_t{7};
+    if (min_bytes <= old_bytes + room) {
+      const size_t got = rounded - old_bytes <= room ? rounded : old_bytes + room;
+      next_ = block + got;
+      if (got < new_bytes) new_bytes = got;
+      return p;
+    }
   }
   // A new small array comes from the chunk: what it would save is not worth the search.
   void* fresh = old_bytes == 0 && rounded <= 96 ? nullptr : reuse(rounded);
@@ -135,6 +144,22 @@ void Arena::release(void* p, size_t bytes) {
   keep(block, bytes);
 }
 
+void Arena::reset() {
+  if (chunk_ == nullptr) return;
+  while (chunk_->prev != nullptr) {
+    Chunk* prev = chunk_->prev;
+    reserved_ -= chunk_->size;
+    ::operator delete(chunk_);
+    chunk_ = prev;
+  }
+  next_ = reinterpret_cast<char*>(chunk_) + sizeof(Chunk);
+  end_ = reinterpret_cast<char*>(chunk_) + chunk_->size;
+  ZV_UNPOISON(next_, static_cast<size_t>(end_ - next_));
+  for (Free*& f : free_) f = nullptr;
+  classes_ = 0;
+  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
+}
+
 Str Arena::copy(Str s) {
   if (s.empty()) return Str();
   char* p = static_cast<char*>(alloc(s.size()));
@@ -142,9 +167,19 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters) {
+size_t first_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 8192 + size_t{quarters} * flat / 4;
+  const size_t small = 4480 + 7 * flat / 2, large = 1024 + 6 * flat;
+  return small > large ? small : large;
+}
+
+size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
+  return 3072 + 21 * (20 * size_t{tokens} + text) / 4;
+}
+
+size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
+  const size_t flat = 20 * size_t{tokens} + text;
+  return 3072 + 20 * size_t{tokens} + 27 * flat / 8;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
@@ -156,9 +191,13 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
 }
 
 void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first) {
-  const uint32_t grown = grown_capacity(cap, needed, first);
-  data = a.grow(data, elem * cap, elem * grown);
-  cap = grown;
+  // To the grown capacity, or in place to fewer but at least `needed`.
+  size_t bytes = elem * grown_capacity(cap, needed, first);
+  data = a.grow(data, elem * cap, bytes, elem * needed);
+  cap = static_cast<uint32_t>(bytes / elem);
+  // Grown in place to the end of the chunk: the part of a record past the last whole one
+  // goes back, so that the array still ends where the arena's next block begins.
+  if (bytes != elem * cap) a.shrink(data, bytes, elem * cap);
   return data;
 }
 
@@ -175,14 +214,21 @@ Str concat(Arena& arena, Str a, Str b) {
   return Str(p, a.size() + b.size());
 }
 
-Str decimal(Arena& arena, uint64_t n) {
-  char buf[20];
-  size_t i = sizeof buf;
+Str decimal(Digits& d, uint64_t n, Str prefix) {
+  size_t i = sizeof d.buf;
   do {
-    buf[--i] = static_cast<char>('0' + n % 10);
+    d.buf[--i] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  return arena.copy(Str(buf + i, sizeof buf - i));
+  ZV_ASSERT(prefix.size() <= i);
+  i -= prefix.size();
+  if (!prefix.empty()) std::memcpy(d.buf + i, prefix.data(), prefix.size());
+  return Str(d.buf + i, sizeof d.buf - i);
+}
+
+Str decimal(Arena& arena, uint64_t n) {
+  Digits d;
+  return arena.copy(decimal(d, n));
 }
 
 bool parse_u32(Str digits, uint32_t& value) {
@@ -217,8 +263,14 @@ uint32_t StrIndex::find(Str key) const {
   return slot == 0 ? NOT_FOUND : values_[slot - 1];
 }
 
+void StrIndex::release() {
+  slots_.release(*arena_);
+  values_.release(*arena_);
+  keys_.release(*arena_);
+}
+
 void StrIndex::rehash(uint32_t capacity) {
-  slots_ = Vec<uint32_t>();
+  slots_.release(*arena_);
   slots_.reserve(*arena_, capacity);
   for (uint32_t i = 0; i < capacity; ++i) slots_.push_back(*arena_, 0);
   for (uint32_t k = 0; k < keys_.size(); ++k) slots_[slot_of(keys_[k])] = k + 1;

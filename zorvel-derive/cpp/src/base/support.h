@@ -59,14 +59,26 @@ class Arena {
     next_ += bytes;
     return p;
   }
-  /// The block `p` of `old_bytes`, grown to `new_bytes`: in place when it is the last block
-  /// handed out and the chunk has room, else a new block (a reused one when one fits) that the
-  /// old contents are copied to, the old block being kept for reuse.
-  void* grow(void* p, size_t old_bytes, size_t new_bytes);
+  /// The block `p` of `old_bytes`, grown to `new_bytes` (updated to what it got): in place when
+  /// it is the last block handed out and the chunk has room for `min_bytes`, to as much of
+  /// `new_bytes` as the chunk holds; else a new block of `new_bytes` (a reused one when one
+  /// fits) that the old contents are copied to, the old block being kept for reuse.
+  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes);
+  /// Gives back the end of the block `p` from `new_bytes` on, when it is the last block handed
+  /// out; false, the block kept whole, when it is not.
+  bool shrink(void* p, size_t old_bytes, size_t new_bytes) {
+    char* block = static_cast<char*>(p);
+    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
+    next_ = block + ((new_bytes + 7) & ~size_t{7});
+    return true;
+  }
   /// Gives back the block `p` of `bytes` that nothing refers to any more.
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
+  /// Empties the arena, keeping its first chunk for what comes next: nothing may refer to
+  /// anything in it any more.
+  void reset();
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
   /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
@@ -81,6 +93,7 @@ class Arena {
 
   struct alignas(16) Chunk {
     Chunk* prev;
+    size_t size;
   };
   // A block kept for reuse holds its size and the next block of its class.
   struct Free {
@@ -99,9 +112,17 @@ class Arena {
 };
 
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
-/// spelling: for most items, room for everything built from it, which takes a few kilobytes
-/// and about `quarters / 4` times the input's 20 bytes per token and its text.
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t quarters = 31);
+/// spelling: for most items, room for everything built from it. A small item's answer is
+/// mostly the implementations' own tokens, a few kilobytes whatever the input; a larger one's
+/// grows with the input, as its syntax tree and model do, to about six times its flat size
+/// (20 bytes per token and its text).
+size_t first_chunk_size(uint32_t tokens, uint32_t text);
+/// The first chunk of an arena for what an expansion builds beside its answer (the syntax
+/// tree and the model), emptied afterwards for the plan of the answer and what it is built
+/// with, whichever takes more.
+size_t scratch_chunk_size(uint32_t tokens, uint32_t text);
+/// The first chunk of an arena that holds an answer alone, with a copy of the input's records.
+size_t answer_chunk_size(uint32_t tokens, uint32_t text);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
@@ -200,6 +221,16 @@ class Vec {
     a.release(data_, sizeof(T) * cap_);
     *this = Vec();
   }
+  /// Gives the unused end of the storage back to `a` when nothing was handed out after it.
+  void shrink(Arena& a) {
+    if (a.shrink(data_, sizeof(T) * cap_, sizeof(T) * size_)) cap_ = size_;
+  }
+  /// A handle on `n` records outside any arena, which it only reads and never grows.
+  static Vec view(T* p, uint32_t n) {
+    Vec v;
+    v.data_ = p, v.size_ = n, v.cap_ = n;
+    return v;
+  }
   /// Another handle on the same storage, which neither may grow afterwards.
   Vec share() const {
     Vec s;
@@ -248,6 +279,14 @@ class Text {
   ZV_INLINE void truncate(uint32_t n) { chars_.truncate(n); }
   ZV_INLINE void clear() { chars_.clear(); }
   ZV_INLINE void release(Arena& a) { chars_.release(a); }
+  void shrink(Arena& a) { chars_.shrink(a); }
+  /// A handle on `n` bytes outside any arena, which it only reads and never grows.
+  static Text view(const char* p, uint32_t n) {
+    Text t;
+    // Never written through: a text view is only read.
+    t.chars_ = Vec<char>::view(const_cast<char*>(p), n);
+    return t;
+  }
   /// Another handle on the same text, which neither may grow afterwards.
   ZV_INLINE Text share() const {
     Text t;
@@ -291,6 +330,12 @@ class StrBuf {
 Str concat(Arena& arena, Str a, Str b);
 /// The decimal digits of `n`, in the arena.
 Str decimal(Arena& arena, uint64_t n);
+/// Room for a number's digits and a prefix of a few bytes, on the stack.
+struct Digits {
+  char buf[24];
+};
+/// `prefix` (at most 4 bytes) and the decimal digits of `n`, in `d`.
+Str decimal(Digits& d, uint64_t n, Str prefix = Str());
 /// The value of a run of decimal digits if it fits 32 bits.
 bool parse_u32(Str digits, uint32_t& value);
 
@@ -322,6 +367,8 @@ class StrIndex {
   /// Stores `value` for `key` unless it has one; answers whether it was added.
   bool insert(Str key, uint32_t value);
   uint32_t size() const { return keys_.size(); }
+  /// Empties the index and gives its storage back to the arena.
+  void release();
 
   static constexpr uint32_t NOT_FOUND = UINT32_MAX;
 

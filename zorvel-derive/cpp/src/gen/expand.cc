@@ -26,48 +26,58 @@ static Status check_group_depth(const TokenStream& item) {
 }
 
 TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options) {
-  // The item's tokens seen from `arena`: whatever the stages build from them goes there.
+  return derive_error(arena, arena, item, options);
+}
+
+TokenStream derive_error(Arena& answer, Arena& scratch, const TokenStream& item,
+                         const ExpandOptions& options) {
+  // The item's tokens seen from `scratch`: whatever the stages build from them goes there.
   TokenStream in = item.share();
-  in.arena = &arena;
+  in.arena = &scratch;
   Status shallow = check_group_depth(in);
   Result<syntax::DeriveInput> input =
       shallow ? syntax::parse_derive_input(in) : Result<syntax::DeriveInput>(shallow.error());
   if (!input) {
-    TokenBuilder out(arena);
+    TokenBuilder out(answer);
     render_error(input.error(), out);
     return out.finish();
   }
-  return derive(input.value(), options);
+  return derive(answer, input.value(), options);
 }
 
 TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) {
   return derive_error(item.mem(), item, options);
 }
 
-TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options) {
-  Result<TokenStream> expanded = try_expand(input, options);
+TokenStream derive(Arena& answer, const syntax::DeriveInput& input, const ExpandOptions& options) {
+  Result<TokenStream> expanded = try_expand(answer, input, options);
   if (expanded) return moved(expanded.value());
-  return fallback(input, moved(expanded.error()));
+  return fallback(answer, input, moved(expanded.error()));
 }
 
-Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options) {
+Result<TokenStream> try_expand(Arena& answer, const syntax::DeriveInput& input,
+                               const ExpandOptions& options) {
   Result<Input> model = Input::from_tree(input);
   if (!model) return model.error();
   Status valid = validate(*input.tokens, model.value());
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(moved(m.struct_), options);
-    case InputKind::Enum: return impl_enum(moved(m.enum_), options);
+    case InputKind::Struct: return impl_struct(answer, moved(m.struct_), options);
+    case InputKind::Enum: return impl_enum(answer, moved(m.enum_), options);
   }
   return TokenStream();
 }
 
-TokenStream fallback(const syntax::DeriveInput& input, MacroError error) {
+TokenStream fallback(Arena& answer, const syntax::DeriveInput& input, MacroError error) {
   const TokenStream& ts = *input.tokens;
   const syntax::Generics& g = input.generics;
   const Ident ident{ts.spelling(input.ident), ts.tokens[input.ident].span, 0};
-  TokenBuilder out(ts.mem());
+  TokenBuilder out(answer);
+  // The error, the two implementations' own tokens and the item's generics four times over.
+  const uint32_t estimate = 100 + 4 * (g.range.end - g.range.begin) +
+                            2 * (g.where_clause.range.end - g.where_clause.range.begin);
+  out.reserve(estimate, 4 * estimate);
   render_error(error, out);
 
   impl_header(out, ts, g);

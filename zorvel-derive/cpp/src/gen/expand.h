@@ -19,12 +19,19 @@ struct ExpandOptions {
 /// and fallback implementations, or with the parser's errors alone. Never fails. The answer,
 /// and everything built on the way, is in `arena`; `item` is only read.
 TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options = {});
+/// The same with the answer alone in `answer`, and everything else built on the way (the
+/// syntax tree, the model) in `scratch`, which nothing refers to once it returns.
+TokenStream derive_error(Arena& answer, Arena& scratch, const TokenStream& item,
+                         const ExpandOptions& options = {});
 /// The same in the item's own arena.
 TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
 
-TokenStream derive(const syntax::DeriveInput& input, const ExpandOptions& options = {});
-Result<TokenStream> try_expand(const syntax::DeriveInput& input, const ExpandOptions& options = {});
-TokenStream fallback(const syntax::DeriveInput& input, MacroError error);
+/// The steps after the parse, the answer in `answer`.
+TokenStream derive(Arena& answer, const syntax::DeriveInput& input,
+                   const ExpandOptions& options = {});
+Result<TokenStream> try_expand(Arena& answer, const syntax::DeriveInput& input,
+                               const ExpandOptions& options = {});
+TokenStream fallback(Arena& answer, const syntax::DeriveInput& input, MacroError error);
 
 }  // namespace zorvel
 

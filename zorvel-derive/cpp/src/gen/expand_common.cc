@@ -17,15 +17,13 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
   print_type_generics(ts, g, out);
 }
 
-void error_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
-                const Ident& ident, const InferredBounds& bounds, TokenBuilder& items) {
+void error_impl_open(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+                     const Ident& ident, const InferredBounds& bounds) {
   impl_header(out, ts, g);
   out.source("::core::error::Error");
   impl_self_type(out, ts, ident, g);
   bounds.augment_where_clause(ts, g, out);
   out.open(Delim::Brace, CALL_SITE);
-  out.splice(items);
-  out.close();
 }
 
 bool has_type_param(const syntax::Generics& g) {
@@ -49,15 +47,14 @@ void fields_pat(TokenBuilder& out, const Vec<Field>& fields) {
     out.open(Delim::Paren, CALL_SITE);
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) out.punct(',', Spacing::Alone, CALL_SITE);
-      out.ident(unnamed_binding(out.arena(), fields[i].member.index), fields[i].member.index_span);
+      Digits d;
+      out.ident(unnamed_binding(d, fields[i].member.index), fields[i].member.index_span);
     }
   }
   out.close();
 }
 
-Str unnamed_binding(Arena& arena, uint32_t index) {
-  return concat(arena, "_", decimal(arena, index));
-}
+Str unnamed_binding(Digits& d, uint32_t index) { return decimal(d, index, "_"); }
 
 void use_as_display(TokenBuilder& out, bool needed) {
   if (needed) out.source("use zorvel::__private::AsDisplay as _;");
@@ -77,9 +74,13 @@ bool type_is_option(const TokenStream& ts, const syntax::Type& ty) {
   return type_parameter_of_option(ts, ty) != nullptr;
 }
 
-TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
+TokRange unoptional_range(const TokenStream& ts, const syntax::Type& ty) {
   const syntax::Type* inner = type_parameter_of_option(ts, ty);
-  return tokens_of(ts, inner ? inner->range : ty.range);
+  return inner ? inner->range : ty.range;
+}
+
+TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
+  return tokens_of(ts, unoptional_range(ts, ty));
 }
 
 void from_initializer(TokenBuilder& out, const Field& from, const Field* backtrace) {
@@ -108,15 +109,15 @@ void from_initializer(TokenBuilder& out, const Field& from, const Field* backtra
 void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
                const Ident& ident, const Ident* variant, const Field& from,
                const Field* backtrace) {
-  TokenStream from_type = unoptional_type(ts, *from.ty);
+  const TokRange from_type = unoptional_range(ts, *from.ty);
   impl_header(out, ts, g);
   out.source("::core::convert::From<");
-  out.copy(from_type);
+  out.copy(ts, from_type);
   out.source(">");
   impl_self_type(out, ts, ident, g);
   print_where_clause(ts, g.where_clause, out);
   out.source("{ #[allow(deprecated)] fn from(source:");
-  out.copy(from_type);
+  out.copy(ts, from_type);
   out.source(") -> Self {");
   out.ident(ident.text, ident.span, ident.flags);
   if (variant) {

@@ -16,14 +16,14 @@ void impl_self_type(TokenBuilder& out, const TokenStream& ts, const Ident& ident
                     const syntax::Generics& g);
 bool has_type_param(const syntax::Generics& g);
 /// `impl ⟨impl generics⟩ ::core::error::Error for ⟨ident⟩ ⟨type generics⟩ ⟨where clause and
-/// the inferred bounds⟩ { ⟨items⟩ }`, the items moved in.
-void error_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
-                const Ident& ident, const InferredBounds& bounds, TokenBuilder& items);
+/// the inferred bounds⟩ {`, the brace left open for the items.
+void error_impl_open(TokenBuilder& out, const TokenStream& ts, const syntax::Generics& g,
+                     const Ident& ident, const InferredBounds& bounds);
 
 /// `{}`, `{ a , b }` or `( _0 , _1 )`.
 void fields_pat(TokenBuilder& out, const Vec<Field>& fields);
-/// `_0`, `_1`, ...: the binding of an unnamed field.
-Str unnamed_binding(Arena& arena, uint32_t index);
+/// `_0`, `_1`, ...: the binding of an unnamed field, in `d`.
+Str unnamed_binding(Digits& d, uint32_t index);
 /// `use zorvel::__private::AsDisplay as _;` when needed.
 void use_as_display(TokenBuilder& out, bool needed);
 /// `{ ⟨from member⟩ : source , ⟨backtrace member⟩ : ... , }`
@@ -36,6 +36,8 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
 /// `T` of `Option<T>` (whatever the path before `Option`).
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
+/// The tokens of `T` for `Option<T>`, else of the whole type.
+TokRange unoptional_range(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
 /// `::core::error::Error` or `::core::error::Error + 'static`.

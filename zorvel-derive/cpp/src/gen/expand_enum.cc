@@ -15,13 +15,26 @@ static void variant_path(TokenBuilder& out, const Enum& e, const Variant& v) {
   out.ident(v.ident.text, v.ident.span);
 }
 
-static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, InferredBounds& bounds) {
+// The bounds a variant's source arm needs (as a struct's source method), inferred before the
+// implementation is written.
+static void source_arm_bounds(const Enum& e, const Variant& v, InferredBounds& bounds) {
   const TokenStream& ts = *e.ts;
-  variant_path(out, e, v);
   if (v.attrs.transparent) {
     const Field& only = v.fields[0];
     if (only.mentions_type_param)
       bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
+    return;
+  }
+  const Field* source = source_field(v.fields);
+  if (source && source->mentions_type_param)
+    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
+}
+
+static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
+  const TokenStream& ts = *e.ts;
+  variant_path(out, e, v);
+  if (v.attrs.transparent) {
+    const Field& only = v.fields[0];
     out.open(Delim::Brace, CALL_SITE);
     only.member.write_tokens(out);
     out.source(": transparent");
@@ -37,8 +50,6 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
     out.source("{..} => ::core::option::Option::None,");
     return;
   }
-  if (source->mentions_type_param)
-    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
   out.open(Delim::Brace, CALL_SITE);
   source->member.write_tokens(out);
   out.source(": source, ..");
@@ -49,21 +60,30 @@ static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v, Infer
   out.source("),");
 }
 
-// Tokens for one arm per variant: a little more than the item's own.
-static uint32_t body_estimate(const TokenStream& ts) { return ts.size() + ts.size() / 4 + 32; }
-
-static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
-                        InferredBounds& bounds) {
-  variant_path(out, e, v);
-  fields_pat(out, v.fields);
-  out.source("=>");
-  // A variant's own message, or, for a transparent variant, the single field's `Display`.
+// A variant's own message, or, for a transparent variant, the single field's `Display`: the
+// bounds its fields need, inferred before the implementation is written.
+static void display_arm_bounds(const Enum& e, const Variant& v, InferredBounds& bounds) {
   const TraitBound forwarded{0, Trait::Display};
   const TraitBound* field_bounds = &forwarded;
   size_t bound_count = 1;
   if (v.attrs.display) {
     field_bounds = v.attrs.display->trait_bounds.data();
     bound_count = v.attrs.display->trait_bounds.size();
+  }
+  for (size_t i = 0; i < bound_count; ++i) {
+    const TraitBound& b = field_bounds[i];
+    if (b.field >= v.fields.size()) continue;
+    const Field& f = v.fields[b.field];
+    if (f.mentions_type_param)
+      bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(bounds.arena(), b.trait));
+  }
+}
+
+static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
+  variant_path(out, e, v);
+  fields_pat(out, v.fields);
+  out.source("=>");
+  if (v.attrs.display) {
     v.attrs.display->write_tokens(out);
   } else {
     const FieldMember& m = v.fields[0].member;
@@ -71,31 +91,19 @@ static void display_arm(TokenBuilder& out, const Enum& e, const Variant& v,
     if (m.named) {
       out.ident(m.ident.text, m.ident.span);
     } else {
-      out.ident(unnamed_binding(out.arena(), m.index), m.index_span);
+      Digits d;
+      out.ident(unnamed_binding(d, m.index), m.index_span);
     }
     out.source(", __formatter)");
   }
   out.source(",");
-  for (size_t i = 0; i < bound_count; ++i) {
-    const TraitBound& b = field_bounds[i];
-    if (b.field >= v.fields.size()) continue;
-    const Field& f = v.fields[b.field];
-    if (f.mentions_type_param)
-      bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(out.arena(), b.trait));
-  }
 }
 
-static void display_impl(TokenBuilder& out, const Enum& e) {
+static void display_impl(TokenBuilder& out, const Enum& e, const InferredBounds& bounds) {
   const TokenStream& ts = *e.ts;
   bool wrapper = false;
   for (const Variant& v : e.variants)
     if (v.attrs.display && v.attrs.display->has_display_wrapper) wrapper = true;
-  InferredBounds bounds(ts.mem());
-  TokenBuilder arms(ts.mem());
-  // The arms take about as many tokens as the item, with more text (the messages' own).
-  arms.reserve(body_estimate(ts), ts.text.size() + ts.text.size() / 2);
-  for (const Variant& v : e.variants) display_arm(arms, e, v, bounds);
-
   impl_header(out, ts, *e.generics);
   out.source("::core::fmt::Display");
   impl_self_type(out, ts, e.ident, *e.generics);
@@ -105,35 +113,42 @@ static void display_impl(TokenBuilder& out, const Enum& e) {
   out.source("#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match");
   if (e.variants.empty()) out.source("*");
   out.source("self {");
-  out.splice(arms);
+  for (const Variant& v : e.variants) display_arm(out, e, v);
   out.source("} } }");
 }
 
-TokenStream impl_enum(Enum e, const ExpandOptions& options) {
+TokenStream impl_enum(Arena& answer, Enum e, const ExpandOptions& options) {
   const TokenStream& ts = *e.ts;
   Arena& arena = ts.mem();
+  const bool has_source = enum_has_source(e);
   InferredBounds error_bounds(arena);
-  TokenBuilder items(arena);
-  // Sized up front, as the answer below, so that they do not leave their arrays behind as
-  // they grow: the source arms take about as many tokens as the item, and as much text.
-  if (enum_has_source(e)) items.reserve(body_estimate(ts), ts.text.size() + 96);
-  if (enum_has_source(e)) {
-    source_method_open(items);
-    items.source("#[allow(deprecated)] match self {");
-    for (const Variant& v : e.variants) source_arm(items, e, v, error_bounds);
-    items.source("} }");
+  if (has_source) {
+    for (const Variant& v : e.variants) source_arm_bounds(e, v, error_bounds);
   }
-  if (options.provide && enum_has_backtrace(e)) provide_enum(items, e);
-
   if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
+  const bool has_display = enum_has_display(e);
+  InferredBounds display_bounds(arena);
+  if (has_display) {
+    for (const Variant& v : e.variants) display_arm_bounds(e, v, display_bounds);
+  }
 
-  TokenBuilder out(arena);
-  // About three tokens out for each one in, of about three bytes each.
-  const uint32_t estimate = 3 * ts.size() + 320;
-  out.reserve(estimate, 3 * estimate);
-  error_impl(out, ts, *e.generics, e.ident, error_bounds, items);
-  // Written in place: built apart and copied in, these would be held twice at the peak.
-  if (enum_has_display(e)) display_impl(out, e);
+  TokenBuilder out(answer);
+  // About three tokens out for each one in, of at most four bytes each. The tokens, taken
+  // last, grow in place past it.
+  const uint32_t estimate = 3 * ts.size() + 200;
+  out.reserve(estimate, 4 * estimate);
+  // Every implementation is written in place, its bounds inferred first: built apart and
+  // copied in, the arms would be held twice, and leave their arrays behind as they grew.
+  error_impl_open(out, ts, *e.generics, e.ident, error_bounds);
+  if (has_source) {
+    source_method_open(out);
+    out.source("#[allow(deprecated)] match self {");
+    for (const Variant& v : e.variants) source_arm(out, e, v);
+    out.source("} }");
+  }
+  if (options.provide && enum_has_backtrace(e)) provide_enum(out, e);
+  out.close();
+  if (has_display) display_impl(out, e, display_bounds);
   for (const Variant& v : e.variants) {
     if (const Field* f = from_field(v.fields))
       from_impl(out, ts, *e.generics, e.ident, &v.ident, *f, distinct_backtrace_field(v.fields));

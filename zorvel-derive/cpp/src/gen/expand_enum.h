@@ -8,8 +8,8 @@
 
 namespace zorvel {
 
-/// `Error`, `Display` and `From` for the enum, with the bounds they need.
-TokenStream impl_enum(Enum e, const ExpandOptions& options);
+/// `Error`, `Display` and `From` for the enum, with the bounds they need, in `answer`.
+TokenStream impl_enum(Arena& answer, Enum e, const ExpandOptions& options);
 
 }  // namespace zorvel
 

@@ -8,8 +8,8 @@
 
 namespace zorvel {
 
-/// `Error`, `Display` and `From` for the struct, with the bounds they need.
-TokenStream impl_struct(Struct s, const ExpandOptions& options);
+/// `Error`, `Display` and `From` for the struct, with the bounds they need, in `answer`.
+TokenStream impl_struct(Arena& answer, Struct s, const ExpandOptions& options);
 
 }  // namespace zorvel
 

@@ -10,7 +10,8 @@ void FieldMember::write_tokens(TokenBuilder& out) const {
   if (named) {
     out.ident(ident.text, ident.span, ident.flags);
   } else {
-    out.literal(decimal(out.arena(), index), index_span, ident.flags);
+    Digits d;
+    out.literal(decimal(d, index), index_span, ident.flags);
   }
 }
 
@@ -116,7 +117,9 @@ static Result<Enum> enum_from_tree(const syntax::DeriveInput& input) {
     Variant& variant = v.value();
     // A variant without a message of its own takes the enum's, expanded against its own
     // fields; only a variant left without any takes the enum's `transparent`.
-    if (!variant.attrs.display && e.attrs.display) variant.attrs.display = e.attrs.display->share();
+    if (!variant.attrs.display && e.attrs.display)
+      variant.attrs.display =
+          new (ts.mem().alloc(sizeof(Display))) Display(e.attrs.display->share());
     if (variant.attrs.display) {
       variant.attrs.display->expand_shorthand(variant.fields);
     } else if (!variant.attrs.transparent) {

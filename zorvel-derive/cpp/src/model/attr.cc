@@ -18,12 +18,12 @@ void write_tokens(Trait t, TokenBuilder& out, SpanId span) {
 void Display::write_tokens(TokenBuilder& out) const {
   if (needs_write_macro) {
     out.source("::core::write!(__formatter,");
-    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
+    out.string_literal(format.value, format.span);
     out.copy(args);
     out.source(")");
   } else {
     out.source("__formatter.write_str(");
-    out.literal(syntax::quote_string(out.arena(), format.value), format.span);
+    out.string_literal(format.value, format.span);
     out.source(")");
   }
 }
@@ -118,7 +118,7 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
     }
     display.needs_write_macro = !display.args.empty();
     if (attrs.display) return on_attribute(ts, attr, "only one #[error(...)] attribute is allowed");
-    attrs.display = moved(display);
+    attrs.display = new (ts.mem().alloc(sizeof(Display))) Display(moved(display));
     return ok();
   }
   if (look.word("transparent", "`transparent`")) {
@@ -128,7 +128,8 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
       return on_attribute(ts, attr, "duplicate #[error(transparent)] attribute");
     Status end = cur.expect_end();
     if (!end) return end;
-    attrs.transparent = Transparent{&attr, ts.tokens[kw].span};
+    attrs.transparent =
+        new (ts.mem().alloc(sizeof(Transparent))) Transparent{&attr, ts.tokens[kw].span};
     return ok();
   }
   return look.error();

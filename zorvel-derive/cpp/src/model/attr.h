@@ -80,12 +80,14 @@ struct Transparent {
   SpanId span = CALL_SITE;  // the `transparent` keyword
 };
 
+/// The helper attributes of a node; the two that carry more than their attribute are kept in
+/// the arena, so that the many fields without them stay small.
 struct Attrs {
-  Opt<Display> display;
+  Display* display = nullptr;
   const syntax::Attribute* source = nullptr;
   const syntax::Attribute* backtrace = nullptr;
   const syntax::Attribute* from = nullptr;
-  Opt<Transparent> transparent;
+  const Transparent* transparent = nullptr;
 
   /// The format string's span, else the `transparent` keyword's span.
   Opt<SpanId> span() const;

@@ -153,7 +153,8 @@ namespace {
 // per format string, which may name every field of a struct with thousands of them.
 class FieldPositions {
  public:
-  FieldPositions(Arena& arena, const Vec<Field>& fields) : named_(arena) {
+  explicit FieldPositions(Arena& arena) : named_(arena) {}
+  void index(Arena& arena, const Vec<Field>& fields) {
     for (uint32_t i = 0; i < fields.size(); ++i) {
       const FieldMember& m = fields[i].member;
       if (m.named) {
@@ -168,6 +169,10 @@ class FieldPositions {
   uint32_t find(const FieldMember& member) const {
     if (member.named) return named_.find(member.ident.text);
     return member.index < unnamed_.size() ? unnamed_[member.index] : NONE;
+  }
+  void release(Arena& arena) {
+    unnamed_.release(arena);
+    named_.release();
   }
 
  private:
@@ -190,12 +195,15 @@ class Shorthands {
       : d_(d),
         arena_(d.args.mem()),
         bound_(arena_),
-        positions_(arena_, fields),
+        positions_(arena_),
         rewritten_(arena_),
         appended_(arena_) {
+    positions_.index(arena_, fields);
     Cursor arg_cursor(d.args);
     // Every name bound so far: the user's, then each one appended below.
-    for (Str name : explicit_named_args(arg_cursor).named_args) bound_.insert(name, 0);
+    FmtArguments named = explicit_named_args(arg_cursor);
+    for (Str name : named.named_args) bound_.insert(name, 0);
+    named.named_args.release(arena_);
     appended_.copy(d.args);
     trailing_comma_ = !d.args.empty() && d.args.is_punct(d.args.size() - 1, ',');
   }
@@ -227,6 +235,12 @@ class Shorthands {
     sort(bounds_);
     dedup(bounds_);
     d_.trait_bounds = moved(bounds_);
+  }
+
+  // The indices are not needed past the expansion; given back in the order they were taken.
+  void release_indices() {
+    bound_.release();
+    positions_.release(arena_);
   }
 
  private:
@@ -330,7 +344,7 @@ class Shorthands {
   Display& d_;
   Arena& arena_;
   StrIndex bound_;
-  const FieldPositions positions_;
+  FieldPositions positions_;
   StrBuf rewritten_;
   TokenBuilder appended_;
   bool trailing_comma_ = false;
@@ -343,6 +357,7 @@ class Shorthands {
 void expand_shorthands(Display& display, const Vec<Field>& fields) {
   Shorthands shorthands(display, fields);
   if (shorthands.rewrite(display.format.value)) shorthands.finish();
+  shorthands.release_indices();
 }
 
 }  // namespace zorvel

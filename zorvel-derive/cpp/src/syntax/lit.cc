@@ -260,10 +260,27 @@ static bool changes_text_direction(uint32_t cp) {
   return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-Str quote_string(Arena& arena, std::string_view value) {
+namespace {
+// Appends to a text of someone else's, as a `StrBuf` to its own.
+struct Appender {
+  Arena& arena;
+  Text& text;
+  Appender& operator+=(Str s) {
+    text.append(arena, s);
+    return *this;
+  }
+  Appender& operator+=(char c) {
+    text.push_back(arena, c);
+    return *this;
+  }
+  void append(const char* p, size_t n) { text.append(arena, Str(p, n)); }
+};
+}  // namespace
+
+void append_quoted(Arena& arena, Text& text, std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
-  StrBuf out(arena);
-  out.reserve(value.size() + 2);
+  text.reserve(arena, text.size() + value.size() + 2);
+  Appender out{arena, text};
   out += '"';
   for (size_t i = 0; i < value.size();) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
@@ -306,7 +323,12 @@ Str quote_string(Arena& arena, std::string_view value) {
     ++i;
   }
   out += '"';
-  return out.view();
+}
+
+Str quote_string(Arena& arena, std::string_view value) {
+  Text text;
+  append_quoted(arena, text, value);
+  return text.view();
 }
 
 }  // namespace syntax

@@ -24,6 +24,8 @@ Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index);
 
 /// Writes a string literal for `value`, escaped as needed, in the arena.
 Str quote_string(Arena& arena, std::string_view value);
+/// The same, appended to `text`.
+void append_quoted(Arena& arena, Text& text, std::string_view value);
 
 }  // namespace syntax
 }  // namespace zorvel

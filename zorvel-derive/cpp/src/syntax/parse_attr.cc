@@ -12,6 +12,7 @@ static Status parse_meta(Cursor& inner, Attribute& attr) {
   if (!path) return path;
   attr.path = range_from(inner, path_begin);
   if (!p.leading_colon && p.segments.size() == 1) attr.ident = p.segments[0].ident;
+  p.segments.release(inner.stream().mem());  // a module path: segments without arguments
   if (inner.eof()) return ok();
   for (Delim d : {Delim::Paren, Delim::Bracket, Delim::Brace}) {
     if (!inner.at_group(d)) continue;

@@ -25,6 +25,21 @@ static Result<TokRange> parse_visibility(Cursor& cur) {
   return range_from(cur, begin);
 }
 
+// How many comma-separated elements the group opened at `open` holds, at most: its top-level
+// commas outside angle brackets, and one more unless the last token is a comma. Room for the
+// fields or variants up front, rather than an array left behind at each growth.
+static uint32_t elements_in(const TokenStream& ts, uint32_t open) {
+  const uint32_t close = ts.tokens[open].partner;
+  if (close == open + 1) return 0;
+  uint32_t commas = 0, angles = 0;
+  for (uint32_t i = open + 1; i < close; i = ts.tree_end(i)) {
+    if (ts.is_punct(i, '<')) ++angles;
+    if (ts.is_punct(i, '>') && angles > 0 && !ts.is_punct(i - 1, '-')) --angles;
+    if (angles == 0 && ts.is_punct(i, ',')) ++commas;
+  }
+  return ts.is_punct(close - 1, ',') ? commas : commas + 1;
+}
+
 // One field; `named` fields have `name:` before the type.
 enum class FieldStyle : uint8_t { Named, Unnamed };
 
@@ -56,6 +71,7 @@ static Status parse_fields(Cursor& cur, Fields& fields) {
   fields.kind = d == Delim::Brace ? FieldsKind::Named : FieldsKind::Unnamed;
   const uint32_t open = cur.group_index(d);
   fields.range = {open, cur.stream().tokens[open].partner + 1};
+  fields.fields.reserve(cur.stream().mem(), elements_in(cur.stream(), open));
   Cursor inner = cur.group_contents(d);
   while (!inner.eof()) {
     Result<Field> f = parse_field(inner, style);
@@ -108,6 +124,8 @@ static Result<Variant> parse_variant(Cursor& cur) {
 }
 
 static Status parse_variants(Cursor& cur, DeriveInput& input) {
+  input.variants.reserve(cur.stream().mem(),
+                         elements_in(cur.stream(), cur.group_index(Delim::Brace)));
   Cursor inner = cur.group_contents(Delim::Brace);
   while (!inner.eof()) {
     Result<Variant> v = parse_variant(inner);

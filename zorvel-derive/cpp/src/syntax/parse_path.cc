@@ -183,7 +183,21 @@ static Status parse_segment(Cursor& cur, PathStyle style, Path& path, uint32_t d
   return ok();
 }
 
+// The segments of the path at `cur` up to the first with arguments: room for them up front,
+// rather than an array left behind at each growth.
+static uint32_t plain_segments_ahead(const Cursor& cur) {
+  uint32_t n = 1;
+  Cursor c = cur;
+  c.bump();
+  while (at_path_sep(c) && c.at_ident(2)) {
+    c.bump_n(3);
+    ++n;
+  }
+  return n;
+}
+
 Status parse_path_segments(Cursor& cur, PathStyle style, Path& path, uint32_t depth) {
+  if (cur.at_ident()) path.segments.reserve(cur.stream().mem(), plain_segments_ahead(cur));
   for (;;) {
     Status seg = parse_segment(cur, style, path, depth);
     if (!seg) return seg;

@@ -19,7 +19,7 @@ void render_error(const MacroError& error, TokenBuilder& out) {
     out.ident("compile_error", lo);
     out.punct('!', Spacing::Alone, lo);
     out.open(Delim::Brace, m.span.hi);
-    out.literal(syntax::quote_string(out.arena(), m.text), m.span.hi);
+    out.string_literal(m.text, m.span.hi);
     out.close();
   }
 }

@@ -41,6 +41,16 @@ void TokenBuilder::literal(std::string_view text, SpanId span, uint8_t flags) {
   if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
+void TokenBuilder::string_literal(std::string_view value, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = static_cast<uint32_t>(out_.text.size());
+  syntax::append_quoted(*arena_, out_.text, value);
+  t.len = static_cast<uint32_t>(out_.text.size()) - t.text;
+  t.span = span;
+  out_.tokens.push_back(*arena_, t);
+}
+
 void TokenBuilder::open(Delim d, SpanId span) {
   uint32_t i = push(TokenKind::Open, {}, span);
   out_.tokens[i].delim = d;
@@ -94,16 +104,12 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   }
 }
 
-void TokenBuilder::splice(TokenBuilder& from) {
-  TokenStream done = from.finish();
-  copy(done);
-  done.tokens.release(*arena_);
-  done.text.release(*arena_);
-}
-
 void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
-  out_.tokens.reserve(*arena_, tokens);
+  // Deeper than any template nests, so that the stack of open groups is not taken after the
+  // tokens either.
+  open_.reserve(*arena_, 16);
   out_.text.reserve(*arena_, text);
+  out_.tokens.reserve(*arena_, tokens);
 }
 
 namespace {
@@ -176,6 +182,8 @@ void TokenBuilder::source(std::string_view text, SpanId span) {
 
 TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
+  out_.tokens.shrink(*arena_);
+  out_.text.shrink(*arena_);
   TokenStream done = moved(out_);
   out_ = TokenStream(*arena_);
   open_.clear();

@@ -26,6 +26,8 @@ class TokenBuilder {
   void ident(std::string_view text, SpanId span, uint8_t flags = 0);
   void punct(char c, Spacing spacing, SpanId span);
   void literal(std::string_view text, SpanId span, uint8_t flags = 0);
+  /// A string literal for `value`, escaped as needed.
+  void string_literal(std::string_view value, SpanId span);
   void open(Delim d, SpanId span);
   void close();
 
@@ -33,14 +35,14 @@ class TokenBuilder {
   void copy(const TokenStream& from, TokRange r);
   void copy(const TokenStream& from) { copy(from, {0, from.size()}); }
 
-  /// Appends the tokens of `from`, which is left empty, its storage given back to the arena.
-  void splice(TokenBuilder& from);
-  /// Room for `tokens` tokens and `text` bytes of spelling, so that the arrays need not grow.
+  /// Room for `text` bytes of spelling and `tokens` tokens, taken in that order, so that the
+  /// tokens, taken last, grow in place past the estimate while nothing else is allocated.
   void reserve(uint32_t tokens, uint32_t text);
 
   ZV_INLINE bool empty() const { return out_.tokens.empty(); }
   ZV_INLINE Arena& arena() const { return *arena_; }
-  /// The tokens so far; groups must be balanced.
+  /// The tokens so far; groups must be balanced. Storage they do not use is given back to
+  /// the arena when nothing was allocated after it.
   TokenStream finish();
 
  private:
