@@ -123,8 +123,7 @@ void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes
       return p;
     }
   }
-  // A new small array comes from the chunk: what it would save is not worth the search.
-  void* fresh = old_bytes == 0 && rounded <= 96 ? nullptr : reuse(rounded);
+  void* fresh = reuse(rounded);
   if (fresh == nullptr) fresh = alloc(rounded);
   if (old_bytes > 0) {
     std::memcpy(fresh, p, old_bytes);
@@ -169,7 +168,7 @@ Str Arena::copy(Str s) {
 
 size_t first_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  const size_t small = 4480 + 7 * flat / 2, large = 1024 + 6 * flat;
+  const size_t small = 4800 + 23 * flat / 8, large = 1024 + 11 * flat / 2;
   return small > large ? small : large;
 }
 
@@ -179,7 +178,7 @@ size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
 
 size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 3072 + 20 * size_t{tokens} + 27 * flat / 8;
+  return 3072 + 20 * size_t{tokens} + 25 * flat / 8;
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {

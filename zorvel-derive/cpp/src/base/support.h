@@ -64,6 +64,18 @@ class Arena {
   /// `new_bytes` as the chunk holds; else a new block of `new_bytes` (a reused one when one
   /// fits) that the old contents are copied to, the old block being kept for reuse.
   void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes);
+  /// Grows the block `p` of `old_bytes` in place, when it is the last block handed out, by as
+  /// many bytes as the chunk holds of `want`, in steps of `step` (a multiple of 8), at least
+  /// one: the bytes it grew by, or 0.
+  size_t extend(void* p, size_t old_bytes, size_t want, size_t step) {
+    char* block = static_cast<char*>(p);
+    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
+    size_t room = static_cast<size_t>(end_ - next_);
+    if (room > want) room = want;
+    room -= room % step;
+    next_ += room;
+    return room;
+  }
   /// Gives back the end of the block `p` from `new_bytes` on, when it is the last block handed
   /// out; false, the block kept whole, when it is not.
   bool shrink(void* p, size_t old_bytes, size_t new_bytes) {
@@ -114,8 +126,8 @@ class Arena {
 /// The first chunk for the expansion of an input of `tokens` tokens and `text` bytes of
 /// spelling: for most items, room for everything built from it. A small item's answer is
 /// mostly the implementations' own tokens, a few kilobytes whatever the input; a larger one's
-/// grows with the input, as its syntax tree and model do, to about six times its flat size
-/// (20 bytes per token and its text).
+/// grows with the input, as its syntax tree and model do, to about five and a half times its
+/// flat size (20 bytes per token and its text).
 size_t first_chunk_size(uint32_t tokens, uint32_t text);
 /// The first chunk of an arena for what an expansion builds beside its answer (the syntax
 /// tree and the model), emptied afterwards for the plan of the answer and what it is built
@@ -221,6 +233,14 @@ class Vec {
     a.release(data_, sizeof(T) * cap_);
     *this = Vec();
   }
+  /// The storage, taken over by the caller: `n` records more of it right after its end, made
+  /// free by the caller (`widen`); or moved `bytes` on, the elements moved with it (`slide`);
+  /// or cut to `n` records, the rest given back by the caller (`narrow`).
+  void widen(uint32_t n) { cap_ += n; }
+  void slide(ptrdiff_t bytes) {
+    data_ = reinterpret_cast<T*>(reinterpret_cast<char*>(data_) + bytes);
+  }
+  void narrow(uint32_t n) { cap_ = n; }
   /// Gives the unused end of the storage back to `a` when nothing was handed out after it.
   void shrink(Arena& a) {
     if (a.shrink(data_, sizeof(T) * cap_, sizeof(T) * size_)) cap_ = size_;
@@ -280,6 +300,11 @@ class Text {
   ZV_INLINE void clear() { chars_.clear(); }
   ZV_INLINE void release(Arena& a) { chars_.release(a); }
   void shrink(Arena& a) { chars_.shrink(a); }
+  /// The storage itself, even when empty; and the same moves as `Vec`'s.
+  char* storage() { return chars_.data(); }
+  const char* storage() const { return chars_.data(); }
+  void widen(uint32_t n) { chars_.widen(n); }
+  void slide(ptrdiff_t bytes) { chars_.slide(bytes); }
   /// A handle on `n` bytes outside any arena, which it only reads and never grows.
   static Text view(const char* p, uint32_t n) {
     Text t;

@@ -136,7 +136,7 @@ TokenStream impl_enum(Arena& answer, Enum e, const ExpandOptions& options) {
   // About three tokens out for each one in, of at most four bytes each. The tokens, taken
   // last, grow in place past it.
   const uint32_t estimate = 3 * ts.size() + 200;
-  out.reserve(estimate, 4 * estimate);
+  out.reserve(estimate, 2 * estimate);
   // Every implementation is written in place, its bounds inferred first: built apart and
   // copied in, the arms would be held twice, and leave their arrays behind as they grew.
   error_impl_open(out, ts, *e.generics, e.ident, error_bounds);

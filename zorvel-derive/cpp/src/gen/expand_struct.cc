@@ -107,7 +107,7 @@ TokenStream impl_struct(Arena& answer, Struct s, const ExpandOptions& options) {
   // Sized up front, as an enum's: the implementations' own tokens and about three for each
   // token in, of at most four bytes each. The tokens, taken last, grow in place past it.
   const uint32_t estimate = 3 * ts.size() + 100;
-  out.reserve(estimate, 4 * estimate);
+  out.reserve(estimate, 2 * estimate);
   // Every implementation is written in place, its bounds inferred first: built apart and
   // copied in, a body would be held twice, and leave its arrays behind as it grew.
   error_impl_open(out, ts, *s.generics, s.ident, error_bounds);

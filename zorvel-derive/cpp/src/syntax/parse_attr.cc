@@ -64,6 +64,14 @@ static Result<Attribute> parse_attribute(Cursor& cur) {
 
 Result<Vec<Attribute>> parse_outer_attributes(Cursor& cur) {
   Vec<Attribute> attrs;
+  // Counted first (a `#` and a bracket group each), so that the array does not grow.
+  uint32_t count = 0;
+  for (Cursor ahead = cur; ahead.at_punct('#'); ++count) {
+    ahead.bump();
+    if (!ahead.at_group(Delim::Bracket)) break;
+    ahead.bump();
+  }
+  if (count > 1) attrs.reserve(cur.stream().mem(), count);
   while (cur.at_punct('#')) {
     Result<Attribute> attr = parse_attribute(cur);
     if (!attr) return attr.error();

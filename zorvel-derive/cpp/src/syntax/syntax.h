@@ -80,16 +80,17 @@ enum class TypeKind : uint8_t {
   Macro,        // `m!(...)`
 };
 
+// The members are ordered by size, so that the many types of an item take no padding.
 struct Type {
-  TypeKind kind = TypeKind::Infer;
+  Vec<Type> qself;  // Path: the `X` of the qualified-self prefix
+  Vec<Type> elems;  // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
+  Path path;        // Path; Macro: the macro's path
   TokRange range;
-  bool has_qself = false;       // Path: `<X as Trait>::` or `<X>::` in front
-  Vec<Type> qself;              // Path: the `X` of the qualified-self prefix
   uint32_t qself_position = 0;  // Path: how many leading segments name the `Trait`
-  Path path;                    // Path; Macro: the macro's path
   uint32_t lifetime = NONE;     // Reference: the identifier token after `'`, when written
-  bool mut_ = false;            // Reference, Ptr
-  Vec<Type> elems;              // Reference/Ptr/Slice/Array/Paren/Group: one; Tuple: each
+  TypeKind kind = TypeKind::Infer;
+  bool has_qself = false;  // Path: `<X as Trait>::` or `<X>::` in front
+  bool mut_ = false;       // Reference, Ptr
 };
 
 // ---- Generics ------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) 
   if (span != CALL_SITE && in_template_ && kind == TokenKind::Ident && names_binding(text))
     t.flags = LOCATED;
   out_.text.append(*arena_, text);
-  out_.tokens.push_back(*arena_, t);
+  append_token(t);
   return static_cast<uint32_t>(out_.tokens.size() - 1);
 }
 
@@ -48,7 +48,7 @@ void TokenBuilder::string_literal(std::string_view value, SpanId span) {
   syntax::append_quoted(*arena_, out_.text, value);
   t.len = static_cast<uint32_t>(out_.text.size()) - t.text;
   t.span = span;
-  out_.tokens.push_back(*arena_, t);
+  append_token(t);
 }
 
 void TokenBuilder::open(Delim d, SpanId span) {
@@ -100,16 +100,42 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
       ZV_ASSERT(t.partner >= r.begin && t.partner < r.end);
       t.partner = t.partner - r.begin + base;
     }
-    out_.tokens.push_back(*arena_, t);
+    append_token(t);
   }
+}
+
+// A reserved builder takes its tokens and then its text from the chunk, back to back, the
+// text last: the text grows in place, and the tokens grow into the text's place, the text
+// moving up, so that neither leaves a block behind nor holds more than it needs at the end.
+static constexpr size_t round8(size_t n) { return (n + 7) & ~size_t{7}; }
+
+bool TokenBuilder::text_follows_tokens() const {
+  const Vec<Token>& tokens = out_.tokens;
+  return tokens.capacity() > 0 && out_.text.capacity() > 0 &&
+         reinterpret_cast<const char*>(tokens.data()) + round8(sizeof(Token) * tokens.capacity()) ==
+             out_.text.storage();
+}
+
+void TokenBuilder::grow_into_text() {
+  if (!text_follows_tokens()) return;
+  Text& text = out_.text;
+  // Tokens two at a time (40 bytes), so that the text stays aligned after them.
+  const size_t step = 2 * sizeof(Token);
+  const size_t want = sizeof(Token) * out_.tokens.capacity();  // about twice the tokens
+  const size_t shift =
+      arena_->extend(text.storage(), text.capacity(), want < step ? step : want, step);
+  if (shift == 0) return;
+  std::memmove(text.storage() + shift, text.storage(), text.size());
+  text.slide(static_cast<ptrdiff_t>(shift));
+  out_.tokens.widen(static_cast<uint32_t>(shift / sizeof(Token)));
 }
 
 void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
   // Deeper than any template nests, so that the stack of open groups is not taken after the
   // tokens either.
   open_.reserve(*arena_, 16);
+  out_.tokens.reserve(*arena_, tokens + (tokens & 1));
   out_.text.reserve(*arena_, text);
-  out_.tokens.reserve(*arena_, tokens);
 }
 
 namespace {
@@ -182,6 +208,20 @@ void TokenBuilder::source(std::string_view text, SpanId span) {
 
 TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
+  // The tokens' unused end goes to the text, which moves down to them when it is the last
+  // block of the arena, and what the text does not use goes back.
+  const uint32_t keep = out_.tokens.size() + (out_.tokens.size() & 1);
+  if (keep < out_.tokens.capacity() && text_follows_tokens()) {
+    Text& text = out_.text;
+    char* to = reinterpret_cast<char*>(out_.tokens.data() + keep);
+    const size_t shift = static_cast<size_t>(text.storage() - to);
+    if (arena_->shrink(text.storage(), text.capacity(), text.capacity())) {
+      std::memmove(to, text.storage(), text.size());
+      text.slide(-static_cast<ptrdiff_t>(shift));
+      text.widen(static_cast<uint32_t>(shift));
+      out_.tokens.narrow(keep);
+    }
+  }
   out_.tokens.shrink(*arena_);
   out_.text.shrink(*arena_);
   TokenStream done = moved(out_);

@@ -47,6 +47,12 @@ class TokenBuilder {
 
  private:
   uint32_t push(TokenKind kind, std::string_view text, SpanId span);
+  void append_token(const Token& t) {
+    if (out_.tokens.size() == out_.tokens.capacity()) grow_into_text();
+    out_.tokens.push_back(*arena_, t);
+  }
+  void grow_into_text();
+  bool text_follows_tokens() const;
 
   Arena* arena_;
   TokenStream out_;
