@@ -189,6 +189,17 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
   return static_cast<uint32_t>(next);
 }
 
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first) {
+  // To the grown capacity, or in place to fewer but at least `needed`.
+  size_t bytes = elem * grown_capacity(cap, needed, first);
+  data = a.grow(data, elem * cap, bytes, elem * needed);
+  cap = static_cast<uint32_t>(bytes / elem);
+  // Grown in place to the end of the chunk: the part of a record past the last whole one
+  // goes back, so that the array still ends where the arena's next block begins.
+  if (bytes != elem * cap) a.shrink(data, bytes, elem * cap);
+  return data;
+}
+
 void Text::append(Arena& a, Str s) {
   if (s.empty()) return;
   if (s.data() >= chars_.begin() && s.data() < chars_.end()) s = a.copy(s);  // a part of itself
