@@ -451,21 +451,21 @@ def instructions(crate):
 
 
 CALLGRIND_PHASES = [
-    # (label, function names whose inclusive cost it is; the largest is taken)
+    # (label, function names whose inclusive cost it is; the largest is taken, or with a name
+    # ending in `<` or `(`, the sum of every function whose name starts so)
     # The SYN form's macro is named after its suite (bench_syn_floor_n100).
     ("the derive's macro function", ["zorvel_derive::derive_error",
                                      "bench_syn_floor_n100::derive_error"]),
     ("  walking the input tokens (flatten)", ["zorvel_derive::convert::flatten"]),
     ("  the C++ engine (zorvel_expand)", ["zorvel_expand"]),
     ("    of which the expansion", ["zorvel::derive_error("]),
-    ("    of which the plan of the answer", ["zorvel::plan_answer("]),
-    ("  checking the answer (check)", ["zorvel_derive::convert::check"]),
-    ("  building the answer (build, rebuild)", ["zorvel_derive::convert::build",
-                                                 "zorvel_derive::convert::rebuild"]),
-    ("    of which parsing text runs", ["<proc_macro::TokenStream as core::str::traits::"
-                                        "FromStr>::from_str"]),
-    ("    of which TokenStream::from_iter", ["<proc_macro::TokenStream as core::iter::traits::"
-                                             "collect::FromIterator<"]),
+    ("    of which the plan of the answer, checks included", ["zorvel::plan_answer("]),
+    ("  building the answer (build)", ["zorvel_derive::convert::build"]),
+    ("    of which parsing the head text", ["<proc_macro::TokenStream as core::str::traits::"
+                                          "FromStr>::from_str"]),
+    ("    of which TokenStream::from_iter and extend",
+     ["<proc_macro::TokenStream as core::iter::traits::collect::FromIterator<",
+      "<proc_macro::TokenStream as core::iter::traits::collect::Extend<"]),
 ]
 
 
@@ -496,9 +496,10 @@ def callgrind_phases(crate):
         costs[name] = max(costs.get(name, 0), cost)
     phases = []
     for label, names in CALLGRIND_PHASES:
-        found = [c for n, c in costs.items() if any(n == x or (x.endswith(("(", "<")) and
-                                                                n.startswith(x))
-                                                    for x in names)]
+        exact = [c for n, c in costs.items() if n in names]
+        prefixed = [c for n, c in costs.items()
+                    if any(x.endswith(("(", "<")) and n.startswith(x) for x in names)]
+        found = exact + ([sum(prefixed)] if prefixed else [])
         phases.append((label, max(found) if found else None))
     return total, phases
 

@@ -4,8 +4,9 @@
 // Open record and a Close record naming each other. The input's token trees stay on this side
 // in a table: a record holds an index into it (its span index), and index 0 is
 // `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
-// tokens as source text, all parsed in one call; trees of the input named by index, cloned;
-// and the remaining tokens one by one.
+// tokens as source text, parsed in one call with the literals the plan spells there; rows of
+// input trees named by index, cloned; and the remaining tokens one by one, built from records
+// that hold what each needs (a punctuation character, a raw identifier's name).
 use std::fmt::{Display, Write};
 use std::str::FromStr;
 
@@ -163,42 +164,61 @@ fn spelling<'a>(record: &ZorvelToken, text: &'a str) -> &'a str {
     &text[start..start + record.len as usize]
 }
 
-/// The most trees a group's vector is made room for at once: an Open record's count is a
-/// hint, never a reason to ask for a large block.
-const ROOM: usize = 1024;
-
-/// The trees of one group being built (or of the whole answer): trees built or cloned one by
-/// one, gathered into a stream whenever a stream parsed from text comes after them.
-struct Level {
+/// The groups being built, innermost last: the trees of all of them in one vector and their
+/// streams parsed from text in another, each group's from where it starts. A group's trees are
+/// sent to the compiler in one call whenever a stream comes after them or the group ends,
+/// appended to the stream before them if there is one; its streams are joined in one more
+/// call, unless there is only one.
+struct Levels {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
+    /// Where the innermost group's trees and streams start.
+    start: (usize, usize),
+    /// The same for each group around it.
+    outer: Vec<(usize, usize)>,
 }
 
-impl Level {
-    #[inline(always)]
-    fn with_room(trees: u32) -> Level {
-        Level {
-            trees: Vec::with_capacity((trees as usize).min(ROOM)),
-            streams: Vec::new(),
+impl Levels {
+    fn open(&mut self) {
+        self.outer.push(self.start);
+        self.start = (self.trees.len(), self.streams.len());
+    }
+
+    fn flush(&mut self) {
+        if self.trees.len() == self.start.0 {
+            return;
+        }
+        let trees = self.trees.drain(self.start.0..);
+        if self.streams.len() > self.start.1 {
+            if let Some(last) = self.streams.last_mut() {
+                last.extend(trees);
+            }
+        } else {
+            let stream = TokenStream::from_iter(trees);
+            self.streams.push(stream);
         }
     }
 
     fn push_stream(&mut self, stream: TokenStream) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(TokenStream::from_iter(trees));
-        }
+        self.flush();
         self.streams.push(stream);
     }
 
-    fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return TokenStream::from_iter(self.trees);
+    /// The stream of the innermost group, which is left.
+    fn finish(&mut self) -> TokenStream {
+        if self.streams.len() == self.start.1 {
+            return TokenStream::from_iter(self.trees.drain(self.start.0..));
         }
-        if !self.trees.is_empty() {
-            self.streams.push(TokenStream::from_iter(self.trees));
-        }
-        TokenStream::from_iter(self.streams)
+        self.flush();
+        TokenStream::from_iter(self.streams.drain(self.start.1..))
+    }
+
+    /// Closes the innermost group; false if there is none.
+    fn close(&mut self) -> Option<TokenStream> {
+        let outer = self.outer.pop()?;
+        let stream = self.finish();
+        self.start = outer;
+        Some(stream)
     }
 }
 
@@ -218,9 +238,14 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
     }
     .into_iter();
     let call_site = Span::call_site();
-    // For each group being built, the trees of its parent so far.
-    let mut stack: Vec<Level> = Vec::with_capacity(16);
-    let mut level = Level::with_room(first.partner);
+    // The runs that later records repeat, in order.
+    let mut kept: Vec<TokenStream> = Vec::new();
+    let mut levels = Levels {
+        trees: Vec::with_capacity(plan.len()),
+        streams: Vec::new(),
+        start: (0, 0),
+        outer: Vec::with_capacity(16),
+    };
     for record in plan {
         let tree = match record.kind {
             ffi::IDENT => {
@@ -258,12 +283,11 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 TokenTree::Literal(literal)
             }
             ffi::OPEN => {
-                let inner = Level::with_room(record.len);
-                stack.push(std::mem::replace(&mut level, inner));
+                levels.open();
                 continue;
             }
             ffi::CLOSE => {
-                let Some(parent) = stack.pop() else {
+                let Some(stream) = levels.close() else {
                     return Err("the engine's plan closes no group".into());
                 };
                 let delimiter = match record.delim {
@@ -272,19 +296,29 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     ffi::BRACE => Delimiter::Brace,
                     _ => Delimiter::None,
                 };
-                let stream = std::mem::replace(&mut level, parent).finish();
                 let mut group = Group::new(delimiter, stream);
                 group.set_span(span_of(record, trees, call_site));
                 TokenTree::Group(group)
             }
             ffi::TEXT => {
+                if record.delim == ffi::REPEATED_RUN {
+                    let Some(run) = kept.get(record.partner as usize) else {
+                        return Err("the engine's plan repeats a run it did not keep".into());
+                    };
+                    levels.push_stream(run.clone());
+                    continue;
+                }
                 let Some(TokenTree::Group(run)) = head.next() else {
                     return Err("the engine's plan has more runs than its text".into());
                 };
-                level.push_stream(run.stream());
-                // Dropping the group would cost a call to the compiler to release its stream,
-                // which the end of the expansion releases anyway.
-                std::mem::forget(run);
+                let stream = run.stream();
+                // Released now, the group leaves its stream to this copy alone, which the
+                // compiler then extends in place rather than copying it first.
+                drop(run);
+                if record.spacing == ffi::KEPT_RUN {
+                    kept.push(stream.clone());
+                }
+                levels.push_stream(stream);
                 continue;
             }
             ffi::TREE => {
@@ -299,7 +333,7 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                     for copy in copies {
                         let mut tree = copy.clone();
                         tree.set_span(span_of(record, trees, call_site));
-                        level.trees.push(tree);
+                        levels.trees.push(tree);
                     }
                     continue;
                 }
@@ -309,16 +343,16 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                         // As a group the engine writes: its span at both delimiters.
                         group.set_span(group.span());
                     }
-                    level.trees.push(tree);
+                    levels.trees.push(tree);
                 }
                 continue;
             }
             other => return Err(format!("the engine's plan has an unknown record {other}")),
         };
-        level.trees.push(tree);
+        levels.trees.push(tree);
     }
-    if !stack.is_empty() {
+    if !levels.outer.is_empty() {
         return Err("the engine's plan leaves a group open".into());
     }
-    Ok(level.finish())
+    Ok(levels.finish())
 }

@@ -26,6 +26,12 @@ pub const JOINT: u8 = 1;
 pub const RAW: u8 = 1;
 /// In the delimiter of a literal record of a plan: the literal is the next tree of the head.
 pub const HEAD_LITERAL: u8 = 1;
+/// In the spacing of a text record of a plan: the run is kept for later records that repeat
+/// it.
+pub const KEPT_RUN: u8 = 1;
+/// In the delimiter of a text record of a plan: the record repeats the kept run numbered
+/// `partner`.
+pub const REPEATED_RUN: u8 = 1;
 
 /// Flag in `reserved`: the token's span gives its location only; names resolve at the call
 /// site.

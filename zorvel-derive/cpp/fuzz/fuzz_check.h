@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include <utility>
 #include <vector>
 
 #include "abi/answer.h"
@@ -100,10 +101,11 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
 }
 
 /// The tokens a plan stands for, built as the macro crate builds them: the head lexed, its
-/// runs standing for their tokens at the call site and its literals for the head literal
-/// records; trees of the input copied by span (a leaf with the record's flags); the other
-/// records as they are, a group taking its delimiter, span and flags from its Close record.
-/// False, with the reason in `why`, for a plan the macro crate could not read.
+/// runs standing for their tokens at the call site (a repeat for those of the run it names)
+/// and its literals for the head literal records; trees of the input copied by span (a leaf with
+/// the record's flags); the other records as they are, a group taking its delimiter, span and flags
+/// from its Close record. False, with the reason in `why`, for a plan the macro crate could not
+/// read.
 inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenStream& out,
                         std::string& why) {
   Arena& a = plan.mem();
@@ -116,7 +118,8 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
   const Lexed head = lex(plan.spelling(0));
   if (!head.ok) return bad("the head does not lex: " + head.error);
   const TokenStream& h = head.tokens;
-  uint32_t next = 0;  // the next tree of the head
+  uint32_t next = 0;                                // the next tree of the head
+  std::vector<std::pair<uint32_t, uint32_t>> kept;  // the tokens of each kept run in the head
   std::vector<uint32_t> open;
   auto push = [&](Token t, std::string_view s) {
     t.text = out.text.size();
@@ -130,12 +133,22 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
     constexpr auto kind = [](TokenKind k) { return static_cast<uint8_t>(k); };
     switch (kind(rec.kind)) {
       case kind(TEXT_RUN): {
-        if (next >= h.size() || h.tokens[next].kind != TokenKind::Open ||
-            h.tokens[next].delim != Delim::Paren) {
-          return bad("a run the head does not hold");
+        uint32_t from, end;
+        if (rec.delim == REPEATED_RUN) {
+          if (rec.partner >= kept.size()) return bad("a repeat of a run not kept");
+          from = kept[rec.partner].first;
+          end = kept[rec.partner].second;
+        } else {
+          if (next >= h.size() || h.tokens[next].kind != TokenKind::Open ||
+              h.tokens[next].delim != Delim::Paren) {
+            return bad("a run the head does not hold");
+          }
+          from = next + 1;
+          end = h.tokens[next].partner;
+          next = end + 1;
+          if (rec.spacing == KEPT_RUN) kept.emplace_back(from, end);
         }
-        const uint32_t end = h.tokens[next].partner;
-        for (uint32_t k = next + 1; k < end; ++k) {
+        for (uint32_t k = from; k < end; ++k) {
           Token t = h.tokens[k];
           t.span = CALL_SITE;
           if (t.kind == TokenKind::Close) {
@@ -145,7 +158,6 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
           }
           push(t, h.spelling(k));
         }
-        next = end + 1;
         break;
       }
       case kind(INPUT_TREE):

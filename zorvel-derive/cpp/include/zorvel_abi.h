@@ -20,11 +20,13 @@ extern "C" {
 #define ZORVEL_OPEN 3u
 #define ZORVEL_CLOSE 4u
 /* Records of a plan (ZORVEL_OPTION_PLAN) only. A plan starts with one TEXT record whose
- * `text`/`len` hold its head text, which the caller parses once (its tokens at the call site),
- * and whose `partner` counts the trees of the answer's top level. The trees of the head stand,
+ * `text`/`len` hold its head text, which the caller parses once (its tokens at the call site).
+ * The trees of the head stand,
  * in order, for the later TEXT records and the head literals: a TEXT record takes the next,
  * a parenthesised group, and stands for the trees in it, a run of call-site trees (its
- * `text`/`len` locate it in the head). TREE: `len` (at least 1) token trees of the input, the
+ * `text`/`len` locate it in the head); with `spacing` 1 the caller keeps the run, the kept
+ * ones numbered from 0 in order; with `delim` 1 the TEXT record takes no tree of the head and
+ * repeats the kept run numbered `partner`. TREE: `len` (at least 1) token trees of the input, the
  * first the one that alone carries span index `span`, each next one the one with the next
  * span index, which the caller clones; with LOCATED (`len` is then 1), the clone of that leaf
  * is then located there. */
@@ -56,9 +58,8 @@ extern "C" {
  * trees they describe, and the other records are tokens, in these forms: an identifier spelled
  * without the `r#` of a raw one, which `spacing` 1 marks; a punctuation record with its
  * character in `delim` and no text; a literal spelled in the text, or with `delim` 1 the next
- * tree of the head text, with the record's span; an OPEN record with the number of trees
- * directly in its group in `len`, and its CLOSE record with the same delimiter, span and
- * flags; the two name each other in the plan. */
+ * tree of the head text, with the record's span; a CLOSE record with the delimiter, span and
+ * flags of its OPEN record, the two naming each other in the plan. */
 #define ZORVEL_OPTION_PLAN 2u
 
 /* Results of zorvel_expand. */

@@ -187,6 +187,21 @@ TEST(Plan, CopiesOfTheInputAreReferences) {
   EXPECT_EQ(5u, p.trees);
 }
 
+TEST(Plan, ARepeatedRunIsParsedOnce) {
+  // The same call-site text three times, between tokens spanned elsewhere: the head holds it
+  // once, the other two records repeat it.
+  const TokenStream no_input(test_arena());
+  const TokenStream out =
+      call_site("a :: b ( c ) ; X a :: b ( c ) ; X a :: b ( c ) ;",
+                [](TokenStream& t) { t.tokens[8].span = t.tokens[17].span = 1; });
+  const Plan p = plan_and_replay(no_input, out);
+  EXPECT_EQ(3u, p.runs);
+  size_t repeats = 0;
+  for (const Token& r : p.plan.tokens) repeats += r.kind == TEXT_RUN && r.delim == REPEATED_RUN;
+  EXPECT_EQ(2u, repeats);
+  EXPECT_EQ(std::string_view("(a::b(c);)"), p.plan.spelling(0));
+}
+
 TEST(Plan, RefusesWhatNoCompilerTokenIs) {
   // The plan is the only check of the answer on its way to the compiler: tokens the macro
   // crate cannot make, and streams it could not even read.

@@ -143,7 +143,7 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       answer.arena = &arena;
       zorvel::TokenStream planned(arena);
       if (!zorvel::plan_answer(item, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
-      answer = std::move(planned);
+      answer = moved(planned);
     } else if (!zorvel::valid_output(answer, span_count)) {
       return ZORVEL_INTERNAL_ERROR;
     }

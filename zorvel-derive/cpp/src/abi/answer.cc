@@ -2,6 +2,7 @@
 // and which one by one.
 #include "abi/answer.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -10,8 +11,9 @@ namespace zorvel {
 // Everything but the function of the header: the engine is one translation unit.
 namespace planning {
 
-// Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII.
-enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8 };
+// Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII, and
+// either of the two a word of the compiler's may hold (the rest of a word, not ASCII).
+enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
@@ -20,7 +22,8 @@ struct Classes {
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
       const bool digit = c >= '0' && c <= '9';
       of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
-                                   (c >= 0x80 ? HIGH : 0));
+                                   (c >= 0x80 ? HIGH : 0) |
+                                   (letter || digit || c >= 0x80 ? IN_WORD : 0));
     }
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
@@ -55,13 +58,13 @@ inline IdentClass ident_class(std::string_view word) {
     return POSSIBLE;
   }
   if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
-  uint8_t seen = 0;
+  uint8_t all = IN_WORD, seen = 0;  // the classes every character has, and any has
   for (char c : word) {
     const uint8_t k = CLASSES.of[static_cast<unsigned char>(c)];
-    if ((k & (WORD | HIGH)) == 0) return NO_IDENT;
+    all &= k;
     seen |= k;
   }
-  if (raw && never_raw(word)) return NO_IDENT;
+  if (all == 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
@@ -103,9 +106,7 @@ struct Survey {
   uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
   uint32_t* upto;      // for a copy without flags: the end of the stretch from it in which every
                        // token but a Close repeats the input at the same distance; else itself
-  uint32_t* trees;     // for an Open: the trees directly in its group
   uint8_t* text;       // whether the tree that starts here can be written as text
-  uint32_t top = 0;    // the trees of the top level
   size_t spelled = 0;  // the bytes of all spellings
 };
 
@@ -154,23 +155,29 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
   const uint32_t text_size = out.text.size();
   uint32_t* const of = s.of = array<uint32_t>(a, n);
   uint32_t* const upto = s.upto = array<uint32_t>(a, n);
-  uint32_t* const trees = s.trees = array<uint32_t>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
   const SpanTable spans(item, a);
   struct Entered {
-    uint32_t close, trees;
+    uint32_t close;
     bool text;  // all its trees so far can be text
   };
   Vec<Entered> groups;   // the groups entered, from their end
   uint32_t next = NONE;  // the token after this one that is no Close, nearest first
   size_t spelled = 0;
-  uint32_t top = 0;
+  // The bits of a token's first four bytes above those of a delimiter, of Joint and of
+  // LOCATED, wherever the machine puts the bytes of a word.
+  static_assert(offsetof(Token, kind) == 0 && offsetof(Token, delim) == 1 &&
+                    offsetof(Token, spacing) == 2 && offsetof(Token, flags) == 3,
+                "Token's first bytes");
+  const uint8_t beyond_bytes[4] = {0, 0xfc, 0xfe, static_cast<uint8_t>(~LOCATED)};
+  uint32_t beyond;
+  std::memcpy(&beyond, beyond_bytes, sizeof beyond);
   for (uint32_t i = n; i-- > 0;) {
     const Token& t = tokens[i];
-    if (static_cast<uint8_t>(t.kind) > static_cast<uint8_t>(TokenKind::Close) ||
-        static_cast<uint8_t>(t.delim) > static_cast<uint8_t>(Delim::None) ||
-        static_cast<uint8_t>(t.spacing) > static_cast<uint8_t>(Spacing::Joint) ||
-        (t.flags & ~LOCATED) != 0 || t.span >= span_count || t.text > text_size ||
+    // The delimiter, the spacing and the flags at once (the kind is checked below).
+    uint32_t head;
+    std::memcpy(&head, &t, sizeof head);
+    if ((head & beyond) != 0 || t.span >= span_count || t.text > text_size ||
         t.len > text_size - t.text) {
       return false;
     }
@@ -181,7 +188,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
     switch (t.kind) {
       case TokenKind::Close:
         if (t.partner >= i) return false;
-        groups.push_back(a, {i, 0, true});
+        groups.push_back(a, {i, true});
         of[i] = NONE;
         text[i] = 0;
         continue;
@@ -191,7 +198,6 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
         groups.pop_back();
         const Token& close = tokens[g.close];
         if (t.partner != g.close || close.partner != i || close.delim != t.delim) return false;
-        trees[i] = g.trees;
         plain = plain && g.text && t.delim != Delim::None;
         break;
       }
@@ -228,6 +234,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
         }
         break;
       }
+      default: return false;  // no token kind
     }
     // A token at the call site repeats no input token.
     const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
@@ -242,17 +249,10 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
       upto[i] = i;
     }
     text[i] = plain;
-    if (groups.empty()) {
-      ++top;
-    } else {
-      Entered& g = groups.back();
-      ++g.trees;
-      g.text = g.text && plain;
-    }
+    if (!groups.empty() && !plain) groups.back().text = false;
     next = i;
   }
   s.spelled = spelled;
-  s.top = top;
   return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
@@ -264,18 +264,24 @@ constexpr uint32_t MIN_RUN = 6;
 class Planner {
  public:
   Planner(const TokenStream& out, const Survey& s, TokenStream& plan)
-      : out_(out), survey_(s), plan_(plan), a_(plan.mem()) {
+      : out_(out), plan_(plan), a_(plan.mem()) {
     // Every token is written once, as a record, into a run or into the head, with at most a
     // space more than its spelling (a delimiter for a group), and a run adds its two
-    // parentheses: the two buffers never outgrow these sizes.
-    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()}));
+    // parentheses: the two buffers never outgrow these sizes (the head's eight bytes more are
+    // for `copy`, which may write that far past the end of a spelling).
+    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
     spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
+    // Every run but a short one holds MIN_RUN tokens: the table of runs stays half empty.
+    uint32_t size = 16;
+    while (size < 2 * (out.size() / MIN_RUN + 1)) size *= 2;
+    seen_ = array<Seen>(a_, size);
+    for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
+    seen_mask_ = size - 1;
     // The records last, so that they grow in place past the estimate.
     open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
     first.kind = TEXT_RUN;
-    first.partner = s.top;
     plan_.tokens.push_back(a_, first);
   }
 
@@ -288,6 +294,16 @@ class Planner {
       }
     }
     plan_.tokens[0].len = shift;
+    // The runs kept for repeats numbered in order, and each repeat naming its run so.
+    uint32_t kept = 0;
+    for (Token& t : plan_.tokens) {
+      if (t.kind != TEXT_RUN) continue;
+      if (t.delim == REPEATED_RUN) {
+        t.partner = plan_.tokens[t.partner].partner;
+      } else if (t.spacing == KEPT_RUN) {
+        t.partner = kept++;
+      }
+    }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
     plan_.text.reserve(a_, shift + spellings_size_);
     plan_.text.append(a_, Str(head_, shift));
@@ -314,25 +330,62 @@ class Planner {
       r.text = head_size_;
       run_ = plan_.size();
       run_begin_ = i;
-      last_ = nullptr;  // nothing to keep apart from the opening parenthesis
+      last_ = SNUG;  // nothing to keep apart from the opening parenthesis
       plan_.tokens.push_back(a_, r);
       *p++ = '(';
     }
+    const Token* const tokens = out_.tokens.data();
+    const char* const chars = out_.text.data();
+    const char* const chars_end = chars + out_.text.size();
+    Gap last = last_;
     for (uint32_t k = i; k < end; ++k) {
-      const Token& t = out_.tokens[k];
-      if (last_ != nullptr && apart(*last_, t)) *p++ = ' ';
-      if (t.kind == TokenKind::Open) {
-        *p++ = "([{"[static_cast<uint8_t>(t.delim)];
-      } else if (t.kind == TokenKind::Close) {
-        *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
-      } else {
-        const char* from = out_.text.data() + t.text;
-        for (uint32_t c = 0; c < t.len; ++c) *p++ = from[c];
+      const Token& t = tokens[k];
+      switch (t.kind) {
+        case TokenKind::Open:
+          if (last == AFTER_LITERAL || last == AFTER_MARK) *p++ = ' ';
+          *p++ = "([{"[static_cast<uint8_t>(t.delim)];
+          last = SNUG;
+          break;
+        case TokenKind::Close:
+          *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
+          last = SNUG;
+          break;
+        case TokenKind::Punct: {
+          const char c = chars[t.text];
+          if (last == AFTER_PUNCT || last == AFTER_MARK ||
+              (last == AFTER_LITERAL && c != ',' && c != ';') ||
+              (last == AFTER_WORD && (c == '#' || c == '\''))) {
+            *p++ = ' ';
+          }
+          *p++ = c;
+          last = t.spacing == Spacing::Joint ? SNUG
+                 : c == '#' || c == '$'      ? AFTER_MARK
+                                             : AFTER_PUNCT;
+          break;
+        }
+        default: {
+          if (last >= AFTER_MARK) *p++ = ' ';
+          copy(p, chars + t.text, t.len, chars_end);
+          p += t.len;
+          last = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
+          break;
+        }
       }
-      last_ = &t;
     }
+    last_ = last;
     head_size_ = static_cast<uint32_t>(p - head_);
     run_end_ = end;
+  }
+
+  // Copies the `n` bytes at `from` to `to`, eight at a time where the source has them: the
+  // head has eight bytes to spare at its end (see the constructor).
+  static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
+    while (n >= 8 || (n > 0 && from_end - from >= 8)) {
+      std::memcpy(to, from, 8);
+      if (n <= 8) return;
+      to += 8, from += 8, n -= 8;
+    }
+    for (uint32_t c = 0; c < n; ++c) to[c] = from[c];
   }
 
   // Ends the current run; a short one is written as records instead.
@@ -343,11 +396,49 @@ class Planner {
     if (run_end_ - run_begin_ >= MIN_RUN) {
       head_[head_size_++] = ')';
       plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
+      repeat(run);
       return;
     }
     head_size_ = plan_.tokens[run].text;
     plan_.tokens.pop_back();
     for (uint32_t k = run_begin_; k < run_end_; ++k) record(k);
+  }
+
+  // The run of the TEXT_RUN record `run`, just written at the end of the head, made a repeat
+  // of an earlier run with the same text if there is one: its text is taken back, the earlier
+  // run is marked to be kept, and the record names it (by its plan index until `finish`).
+  void repeat(uint32_t run) {
+    Token& r = plan_.tokens[run];
+    const Str text(head_ + r.text, r.len);
+    const uint32_t h = hash(text);
+    for (uint32_t k = h & seen_mask_;; k = (k + 1) & seen_mask_) {
+      Seen& e = seen_[k];
+      if (e.record == NONE) {
+        e = {h, run};
+        return;
+      }
+      Token& earlier = plan_.tokens[e.record];
+      if (e.hash != h || Str(head_ + earlier.text, earlier.len) != text) continue;
+      head_size_ = r.text;
+      earlier.spacing = KEPT_RUN;
+      r.delim = REPEATED_RUN;
+      r.partner = e.record;
+      r.text = earlier.text;
+      return;
+    }
+  }
+
+  static uint32_t hash(Str s) {
+    uint64_t h = 0x9e3779b97f4a7c15u ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ w) * 0x9e3779b97f4a7c15u;
+      h ^= h >> 29;
+    }
+    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3u;
+    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   // The token at `i` as a record.
@@ -366,10 +457,7 @@ class Planner {
         plan_.tokens[open].partner = plan_.size();
         break;
       }
-      case TokenKind::Open:
-        r.len = survey_.trees[i];
-        open_.push_back(a_, plan_.size());
-        break;
+      case TokenKind::Open: open_.push_back(a_, plan_.size()); break;
       case TokenKind::Punct: r.delim = static_cast<Delim>(out_.text[t.text]); break;
       case TokenKind::Ident: {
         Str s = out_.spelling(t);
@@ -407,40 +495,37 @@ class Planner {
     plan_.tokens.push_back(a_, r);
   }
 
-  // Whether the tokenizer needs a space between `a` and `b` to read them as they are:
-  // punctuation after punctuation that is not joint (else it would be), and words, numbers
-  // and quotes after a word or a literal (else they would merge into one token or a
-  // prefixed literal); `#` and `$` keep their distance from what follows.
-  bool apart(const Token& a, const Token& b) const {
-    if (a.kind == TokenKind::Open || b.kind == TokenKind::Close) return false;
-    if (a.kind == TokenKind::Close) return false;
-    const char bc = b.kind == TokenKind::Punct ? out_.text[b.text] : 0;
-    if (a.kind == TokenKind::Punct) {
-      if (a.spacing == Spacing::Joint) return false;
-      const char ac = out_.text[a.text];
-      return b.kind == TokenKind::Punct || ac == '#' || ac == '$';
-    }
-    if (b.kind == TokenKind::Ident || b.kind == TokenKind::Literal || b.kind == TokenKind::Open) {
-      return b.kind != TokenKind::Open || a.kind == TokenKind::Literal;
-    }
-    // `b` is punctuation after a word or a literal.
-    if (a.kind == TokenKind::Literal) return bc != ',' && bc != ';';
-    return bc == '#' || bc == '\'';
-  }
-
  private:
+  // What the last token written to a run asks of the next one, for the tokenizer to read
+  // both as they are: punctuation after punctuation that is not joint needs a space (else it
+  // would be joint), and words, numbers and quotes after a word or a literal (else they would
+  // merge into one token or a prefixed literal); `#` and `$` keep their distance from
+  // whatever follows but a closing delimiter, a literal from punctuation but `,` and `;`, a
+  // word from `#` and `'`.
+  enum Gap : uint8_t {
+    SNUG,           // nothing: the start of a run, a delimiter, joint punctuation
+    AFTER_PUNCT,    // a space before punctuation
+    AFTER_MARK,     // `#` or `$`: a space before anything
+    AFTER_WORD,     // a space before a word, a literal, `#` or `'`
+    AFTER_LITERAL,  // a space before anything but `,` and `;`
+  };
+
   const TokenStream& out_;
-  const Survey& survey_;
   TokenStream& plan_;
   Arena& a_;
   char* head_;              // the runs, each in parentheses, and the head literals
   uint32_t head_size_ = 0;  // bytes of it written
   char* spellings_;         // of the other token records
   uint32_t spellings_size_ = 0;
+  struct Seen {
+    uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
+  };
+  Seen* seen_;                            // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;                    // its size less one, a power of two
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
   uint32_t run_ = NONE;                   // the TEXT_RUN record being written
   uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  const Token* last_ = nullptr;           // the last token written to the run
+  Gap last_ = SNUG;                       // what the last token written to the run asks
 };
 
 }  // namespace planning

@@ -18,6 +18,10 @@ constexpr TokenKind INPUT_TREE = static_cast<TokenKind>(6);
 constexpr Spacing RAW_IDENT = Spacing::Joint;
 /// In the `delim` of a literal record: the literal is the next tree of the head text.
 constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
+/// In the `spacing` of a TEXT_RUN record: its run is kept for later records that repeat it.
+constexpr Spacing KEPT_RUN = Spacing::Joint;
+/// In the `delim` of a TEXT_RUN record: the run repeats the kept run numbered `partner`.
+constexpr Delim REPEATED_RUN = static_cast<Delim>(1);
 
 /// Rewrites the answer `out` to `item` as a plan for the macro crate (the records are those
 /// of `ZORVEL_OPTION_PLAN` in `zorvel_abi.h`):
@@ -26,15 +30,15 @@ constexpr Delim HEAD_LITERAL = static_cast<Delim>(1);
 ///    spans follow each other (a leaf with flags alone, cloned and then located);
 ///  - a maximal run of whole token trees at the call site, without flags or invisible
 ///    groups, whose spellings the compiler's tokenizer reads back as the same tokens with the
-///    same spacing, becomes one TEXT_RUN record (a short run stays records);
+///    same spacing, becomes one TEXT_RUN record (a short run stays records); a run with the
+///    text of an earlier one repeats it (REPEATED_RUN), the earlier being kept (KEPT_RUN);
 ///  - everything else stays a token record: a punctuation record holds its character in
 ///    `delim`, a raw identifier is marked RAW_IDENT, a literal the tokenizer reads back as
-///    itself comes from the head text (HEAD_LITERAL), an Open record counts the trees of its
-///    group in `len` and its Close repeats its delimiter, span and flags.
+///    itself comes from the head text (HEAD_LITERAL), and the Close record of a group repeats
+///    the delimiter, span and flags of its Open.
 /// The first record is a TEXT_RUN holding the head text: the text of every run, each in
 /// parentheses, and the head literals, in the order of their records, so that the compiler
-/// parses them all at once; its `partner` counts the trees of the answer's top level. The
-/// plan lives in the arena of `out`.
+/// parses them all at once. The plan lives in the arena of `out`.
 ///
 /// `out` is checked on the way, as nothing after this function checks it: it must be well
 /// formed (known kinds, delimiters and spacings, spellings inside its text, balanced groups

@@ -206,12 +206,12 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
   return static_cast<uint32_t>(next);
 }
 
-void* grow_array(Arena& a, void* data, uint32_t& cap, size_t record, size_t needed,
-                 uint32_t first) {
-  size_t bytes = record * grown_capacity(cap, needed, first);
-  void* p = a.grow(data, record * cap, bytes, record * needed, record);
-  cap = static_cast<uint32_t>(bytes / record);
-  return p;
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first) {
+  // To the grown capacity, or in place to fewer but at least `needed`.
+  size_t bytes = elem * grown_capacity(cap, needed, first);
+  data = a.grow(data, elem * cap, bytes, elem * needed, elem);
+  cap = static_cast<uint32_t>(bytes / elem);
+  return data;
 }
 
 void Text::append(Arena& a, Str s) {

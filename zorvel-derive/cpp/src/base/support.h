@@ -10,9 +10,20 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <utility>
+
+// Inlined at every optimisation level, so never a function of its own: the accessors of the
+// containers and records, a field access or two each. Without it every array's type would
+// bring its own copy of each, compiled unoptimised where the caller is, and the optimised
+// steps would call them out of line.
+#define ZV_INLINE __attribute__((always_inline)) inline
 
 namespace zorvel {
+
+/// `v` as an rvalue (what `std::move` does), inlined everywhere.
+template <typename T>
+ZV_INLINE T&& moved(T& v) {
+  return static_cast<T&&>(v);
+}
 
 /// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
 /// entry point turns it into one compile error instead of a crash of the compiler.
@@ -115,10 +126,11 @@ size_t answer_chunk_size(uint32_t tokens, uint32_t text);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
-/// The storage `data` of an array of `cap` records of `record` bytes, grown for at least
-/// `needed` (to the grown capacity, or in place to what the chunk holds); `cap` is updated.
-/// Apart from the arrays, so that each kind of array adds little code of its own.
-void* grow_array(Arena& a, void* data, uint32_t& cap, size_t record, size_t needed, uint32_t first);
+
+/// The block `data` of an array of `cap` elements of `elem` bytes, grown for at least
+/// `needed` of them (`first` when it is empty); `cap` is set to the new capacity. One
+/// function for the arrays of every type.
+void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first);
 
 /// A growable array of plain records in an arena. Copies are not made by accident (a copy
 /// would share the storage): an array moves, or `clone` copies it.
@@ -131,61 +143,61 @@ class Vec {
   Vec(Vec&&) = default;
   Vec& operator=(Vec&&) = default;
 
-  uint32_t size() const { return size_; }
-  uint32_t capacity() const { return cap_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T& operator[](size_t i) {
+  ZV_INLINE uint32_t size() const { return size_; }
+  ZV_INLINE uint32_t capacity() const { return cap_; }
+  ZV_INLINE bool empty() const { return size_ == 0; }
+  ZV_INLINE T* data() { return data_; }
+  ZV_INLINE const T* data() const { return data_; }
+  ZV_INLINE T* begin() { return data_; }
+  ZV_INLINE T* end() { return data_ + size_; }
+  ZV_INLINE const T* begin() const { return data_; }
+  ZV_INLINE const T* end() const { return data_ + size_; }
+  ZV_INLINE T& operator[](size_t i) {
     ZV_CHECK_INDEX(i < size_);
     return data_[i];
   }
-  const T& operator[](size_t i) const {
+  ZV_INLINE const T& operator[](size_t i) const {
     ZV_CHECK_INDEX(i < size_);
     return data_[i];
   }
-  T& back() {
+  ZV_INLINE T& back() {
     ZV_CHECK_INDEX(size_ > 0);
     return data_[size_ - 1];
   }
-  const T& back() const {
+  ZV_INLINE const T& back() const {
     ZV_CHECK_INDEX(size_ > 0);
     return data_[size_ - 1];
   }
 
-  void reserve(Arena& a, size_t n) {
-    if (n > cap_) reallocate(a, n);
+  ZV_INLINE void reserve(Arena& a, size_t n) {
+    if (n > cap_) grow(a, n);
   }
   /// Appends `v`, which may be an element of this array. A reference into the array does not
   /// outlive its growth: the old block goes back to the arena for other arrays.
-  void push_back(Arena& a, const T& v) {
-    if (size_ == cap_) reallocate(a, size_ + size_t{1});
+  ZV_INLINE void push_back(Arena& a, const T& v) {
+    if (size_ == cap_) grow(a, size_ + size_t{1});
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
   /// Appends `v` where the array has room for it.
-  void push_unchecked(const T& v) {
+  ZV_INLINE void push_unchecked(const T& v) {
     ZV_CHECK_INDEX(size_ < cap_);
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }
   /// Appends `n` records from `p`, which must not point into this array.
-  void append(Arena& a, const T* p, size_t n) {
+  ZV_INLINE void append(Arena& a, const T* p, size_t n) {
     if (n == 0) return;
     reserve(a, size_ + n);
     std::memcpy(static_cast<void*>(data_ + size_), p, sizeof(T) * n);
     size_ += static_cast<uint32_t>(n);
   }
   /// Appends a default record and returns it.
-  T& emplace_back(Arena& a) {
+  ZV_INLINE T& emplace_back(Arena& a) {
     push_back(a, T());
     return data_[size_ - 1];
   }
-  void pop_back() {
+  ZV_INLINE void pop_back() {
     ZV_CHECK_INDEX(size_ > 0);
     --size_;
   }
@@ -194,7 +206,7 @@ class Vec {
     ZV_CHECK_INDEX(at <= size_);
     alignas(T) unsigned char copy[sizeof(T)];  // `v` may be one of the elements that move
     std::memcpy(copy, &v, sizeof(T));
-    if (size_ == cap_) reallocate(a, size_ + size_t{1});
+    if (size_ == cap_) grow(a, size_ + size_t{1});
     std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, sizeof(T) * (size_ - at));
     std::memcpy(static_cast<void*>(data_ + at), copy, sizeof(T));
     ++size_;
@@ -206,10 +218,10 @@ class Vec {
     truncate(n);
   }
   /// Drops the elements from index `n` on.
-  void truncate(uint32_t n) {
+  ZV_INLINE void truncate(uint32_t n) {
     if (n < size_) size_ = n;
   }
-  void clear() { size_ = 0; }
+  ZV_INLINE void clear() { size_ = 0; }
   /// Empties the array and gives its storage back to `a`: nothing may refer to it any more.
   void release(Arena& a) {
     a.release(data_, sizeof(T) * cap_);
@@ -253,10 +265,10 @@ class Vec {
   // one or two.
   static constexpr uint32_t FIRST = sizeof(T) < 32 ? 32 / sizeof(T) : 1;
 
-  void reallocate(Arena& a, size_t needed) {
+  ZV_INLINE void grow(Arena& a, size_t needed) {
     // Checked here, where `T` is complete: a record may hold an array of its own kind.
     static_assert(__is_trivially_copyable(T), "arrays hold plain records");
-    data_ = static_cast<T*>(grow_array(a, data_, cap_, sizeof(T), needed, FIRST));
+    data_ = static_cast<T*>(grow_array(a, data_, cap_, needed, sizeof(T), FIRST));
   }
 
   T* data_ = nullptr;
@@ -266,21 +278,21 @@ class Vec {
 /// Text being built in an arena.
 class Text {
  public:
-  uint32_t size() const { return chars_.size(); }
-  uint32_t capacity() const { return chars_.capacity(); }
-  bool empty() const { return chars_.empty(); }
-  const char* data() const { return chars_.empty() ? "" : chars_.data(); }
-  char operator[](size_t i) const { return chars_[i]; }
-  char back() const { return chars_.back(); }
-  Str view() const { return Str(data(), size()); }
-  operator Str() const { return view(); }
+  ZV_INLINE uint32_t size() const { return chars_.size(); }
+  ZV_INLINE uint32_t capacity() const { return chars_.capacity(); }
+  ZV_INLINE bool empty() const { return chars_.empty(); }
+  ZV_INLINE const char* data() const { return chars_.empty() ? "" : chars_.data(); }
+  ZV_INLINE char operator[](size_t i) const { return chars_[i]; }
+  ZV_INLINE char back() const { return chars_.back(); }
+  ZV_INLINE Str view() const { return Str(data(), size()); }
+  ZV_INLINE operator Str() const { return view(); }
 
-  void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
+  ZV_INLINE void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
   void append(Arena& a, Str s);
-  void push_back(Arena& a, char c) { chars_.push_back(a, c); }
-  void truncate(uint32_t n) { chars_.truncate(n); }
-  void clear() { chars_.clear(); }
-  void release(Arena& a) { chars_.release(a); }
+  ZV_INLINE void push_back(Arena& a, char c) { chars_.push_back(a, c); }
+  ZV_INLINE void truncate(uint32_t n) { chars_.truncate(n); }
+  ZV_INLINE void clear() { chars_.clear(); }
+  ZV_INLINE void release(Arena& a) { chars_.release(a); }
   void shrink(Arena& a) { chars_.shrink(a); }
   /// The storage itself, even when empty; and the same moves as `Vec`'s.
   char* storage() { return chars_.data(); }
@@ -295,7 +307,7 @@ class Text {
     return t;
   }
   /// Another handle on the same text, which neither may grow afterwards.
-  Text share() const {
+  ZV_INLINE Text share() const {
     Text t;
     t.chars_ = chars_.share();
     return t;
@@ -309,24 +321,24 @@ class Text {
 class StrBuf {
  public:
   explicit StrBuf(Arena& arena) : arena_(&arena) {}
-  uint32_t size() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
-  char operator[](size_t i) const { return text_[i]; }
-  char back() const { return text_.back(); }
-  Str view() const { return text_.view(); }
-  operator Str() const { return text_.view(); }
+  ZV_INLINE uint32_t size() const { return text_.size(); }
+  ZV_INLINE bool empty() const { return text_.empty(); }
+  ZV_INLINE char operator[](size_t i) const { return text_[i]; }
+  ZV_INLINE char back() const { return text_.back(); }
+  ZV_INLINE Str view() const { return text_.view(); }
+  ZV_INLINE operator Str() const { return text_.view(); }
 
-  void reserve(size_t n) { text_.reserve(*arena_, n); }
-  StrBuf& operator+=(Str s) {
+  ZV_INLINE void reserve(size_t n) { text_.reserve(*arena_, n); }
+  ZV_INLINE StrBuf& operator+=(Str s) {
     text_.append(*arena_, s);
     return *this;
   }
-  StrBuf& operator+=(char c) {
+  ZV_INLINE StrBuf& operator+=(char c) {
     text_.push_back(*arena_, c);
     return *this;
   }
-  void append(const char* p, size_t n) { text_.append(*arena_, Str(p, n)); }
-  void clear() { text_.clear(); }
+  ZV_INLINE void append(const char* p, size_t n) { text_.append(*arena_, Str(p, n)); }
+  ZV_INLINE void clear() { text_.clear(); }
 
  private:
   Arena* arena_;
@@ -351,13 +363,13 @@ template <typename T>
 class Opt {
  public:
   Opt() = default;
-  Opt(T v) : value_(std::move(v)), has_(true) {}
-  explicit operator bool() const { return has_; }
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  T value_or(T fallback) const { return has_ ? value_ : fallback; }
+  ZV_INLINE Opt(T v) : value_(moved(v)), has_(true) {}
+  ZV_INLINE explicit operator bool() const { return has_; }
+  ZV_INLINE T& operator*() { return value_; }
+  ZV_INLINE const T& operator*() const { return value_; }
+  ZV_INLINE T* operator->() { return &value_; }
+  ZV_INLINE const T* operator->() const { return &value_; }
+  ZV_INLINE T value_or(T fallback) const { return has_ ? value_ : fallback; }
 
  private:
   T value_{};
@@ -392,6 +404,13 @@ class StrIndex {
 /// Sorts `[first, last)` by `less` (a heap sort: no extra memory, no recursion).
 template <typename T, typename Less>
 void sort(T* first, T* last, Less less) {
+  static_assert(__is_trivially_copyable(T), "sorts plain records");
+  auto swap = [](T& a, T& b) {
+    alignas(T) unsigned char t[sizeof(T)];
+    std::memcpy(t, &a, sizeof(T));
+    std::memcpy(static_cast<void*>(&a), &b, sizeof(T));
+    std::memcpy(static_cast<void*>(&b), t, sizeof(T));
+  };
   const size_t n = static_cast<size_t>(last - first);
   auto sift = [&](size_t root, size_t end) {
     for (;;) {
@@ -399,13 +418,13 @@ void sort(T* first, T* last, Less less) {
       if (child >= end) return;
       if (child + 1 < end && less(first[child], first[child + 1])) ++child;
       if (!less(first[root], first[child])) return;
-      std::swap(first[root], first[child]);
+      swap(first[root], first[child]);
       root = child;
     }
   };
   for (size_t i = n / 2; i-- > 0;) sift(i, n);
   for (size_t end = n; end > 1; --end) {
-    std::swap(first[0], first[end - 1]);
+    swap(first[0], first[end - 1]);
     sift(0, end - 1);
   }
 }

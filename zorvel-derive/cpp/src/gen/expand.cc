@@ -51,8 +51,8 @@ TokenStream derive_error(const TokenStream& item, const ExpandOptions& options) 
 
 TokenStream derive(Arena& answer, const syntax::DeriveInput& input, const ExpandOptions& options) {
   Result<TokenStream> expanded = try_expand(answer, input, options);
-  if (expanded) return std::move(expanded.value());
-  return fallback(answer, input, std::move(expanded.error()));
+  if (expanded) return moved(expanded.value());
+  return fallback(answer, input, moved(expanded.error()));
 }
 
 Result<TokenStream> try_expand(Arena& answer, const syntax::DeriveInput& input,
@@ -63,8 +63,8 @@ Result<TokenStream> try_expand(Arena& answer, const syntax::DeriveInput& input,
   if (!valid) return valid.error();
   Input& m = model.value();
   switch (m.kind) {
-    case InputKind::Struct: return impl_struct(answer, std::move(m.struct_), options);
-    case InputKind::Enum: return impl_enum(answer, std::move(m.enum_), options);
+    case InputKind::Struct: return impl_struct(answer, moved(m.struct_), options);
+    case InputKind::Enum: return impl_enum(answer, moved(m.enum_), options);
   }
   return TokenStream();
 }

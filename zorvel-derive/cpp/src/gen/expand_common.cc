@@ -146,7 +146,7 @@ void insert_self_bounds(InferredBounds& bounds) {
   self_ty.ident("Self", CALL_SITE);
   TokenStream s = self_ty.finish();
   bounds.insert(s.share(), trait_tokens(arena, Trait::Debug));
-  bounds.insert(std::move(s), trait_tokens(arena, Trait::Display));
+  bounds.insert(moved(s), trait_tokens(arena, Trait::Display));
 }
 
 void source_method_open(TokenBuilder& out) {

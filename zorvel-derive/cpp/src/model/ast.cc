@@ -41,7 +41,7 @@ static Result<Field> field_from_tree(const TokenStream& ts, const syntax::Field&
   Field field;
   field.ts = &ts;
   field.syntax = &node;
-  field.attrs = std::move(attrs.value());
+  field.attrs = moved(attrs.value());
   if (node.ident != NONE) {
     field.member.named = true;
     field.member.ident = copy_ident(ts, node.ident);
@@ -77,11 +77,11 @@ static Result<Struct> struct_from_tree(const syntax::DeriveInput& input) {
   if (!fields) return fields.error();
   Struct s;
   s.ts = &ts;
-  s.attrs = std::move(attrs.value());
+  s.attrs = moved(attrs.value());
   s.ident = copy_ident(ts, input.ident);
   s.ident.flags = deprecation_flags(ts, input.attrs);
   s.generics = &input.generics;
-  s.fields = std::move(fields.value());
+  s.fields = moved(fields.value());
   if (s.attrs.display) s.attrs.display->expand_shorthand(s.fields);
   return s;
 }
@@ -95,9 +95,9 @@ static Result<Variant> variant_from_tree(const TokenStream& ts, const syntax::Va
   if (!fields) return fields.error();
   Variant v;
   v.syntax = &node;
-  v.attrs = std::move(attrs.value());
+  v.attrs = moved(attrs.value());
   v.ident = copy_ident(ts, node.ident);
-  v.fields = std::move(fields.value());
+  v.fields = moved(fields.value());
   return v;
 }
 
@@ -108,7 +108,7 @@ static Result<Enum> enum_from_tree(const syntax::DeriveInput& input) {
   ParamsInScope scope(ts, input.generics);
   Enum e;
   e.ts = &ts;
-  e.attrs = std::move(attrs.value());
+  e.attrs = moved(attrs.value());
   SpanId span = e.attrs.span().value_or(CALL_SITE);
   e.variants.reserve(ts.mem(), input.variants.size());
   for (const syntax::Variant& node : input.variants) {
@@ -140,14 +140,14 @@ Result<Input> Input::from_tree(const syntax::DeriveInput& input) {
       Result<Struct> s = struct_from_tree(input);
       if (!s) return s.error();
       out.kind = InputKind::Struct;
-      out.struct_ = std::move(s.value());
+      out.struct_ = moved(s.value());
       return out;
     }
     case syntax::DataKind::Enum: {
       Result<Enum> e = enum_from_tree(input);
       if (!e) return e.error();
       out.kind = InputKind::Enum;
-      out.enum_ = std::move(e.value());
+      out.enum_ = moved(e.value());
       return out;
     }
     case syntax::DataKind::Union: break;

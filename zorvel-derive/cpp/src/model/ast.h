@@ -32,7 +32,7 @@ struct FieldMember {
   }
   /// The identifier, or an unsuffixed integer literal carrying the member's span.
   void write_tokens(TokenBuilder& out) const;
-  SpanId member_span() const { return named ? ident.span : index_span; }
+  ZV_INLINE SpanId member_span() const { return named ? ident.span : index_span; }
 };
 
 struct Field {

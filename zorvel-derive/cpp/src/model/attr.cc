@@ -114,11 +114,11 @@ Status parse_error_attribute(const TokenStream& ts, Attrs& attrs, const syntax::
     } else {
       Result<TokenStream> args = parse_token_expr(cur, false);
       if (!args) return args.error();
-      display.args = std::move(args.value());
+      display.args = moved(args.value());
     }
     display.needs_write_macro = !display.args.empty();
     if (attrs.display) return on_attribute(ts, attr, "only one #[error(...)] attribute is allowed");
-    attrs.display = new (ts.mem().alloc(sizeof(Display))) Display(std::move(display));
+    attrs.display = new (ts.mem().alloc(sizeof(Display))) Display(moved(display));
     return ok();
   }
   if (look.word("transparent", "`transparent`")) {

@@ -31,7 +31,7 @@ bool full_expr_parser_available() { return false; }
 static FmtArguments sorted_names(Vec<Str> names) {
   sort(names);
   dedup(names);
-  return FmtArguments{std::move(names)};
+  return FmtArguments{moved(names)};
 }
 
 Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
@@ -47,9 +47,9 @@ Result<FmtArguments> try_explicit_named_args(Cursor& cur) {
     // Without a parser for the whole expression grammar every argument is stepped over by
     // the scanner, which stops before the `,` of the next argument.
     Status skipped = scan_expr(cur);
-    if (!skipped) return std::move(skipped.error());
+    if (!skipped) return moved(skipped.error());
   }
-  return sorted_names(std::move(found));
+  return sorted_names(moved(found));
 }
 
 Result<FmtArguments> fallback_explicit_named_args(Cursor& cur) {
@@ -64,7 +64,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& cur) {
     }
     cur.bump_tree();
   }
-  return sorted_names(std::move(found));
+  return sorted_names(moved(found));
 }
 
 FmtArguments explicit_named_args(Cursor& cur) {
@@ -72,12 +72,12 @@ FmtArguments explicit_named_args(Cursor& cur) {
   Result<FmtArguments> walked = try_explicit_named_args(ahead);
   if (walked) {
     cur.skip_rest();
-    return std::move(walked.value());
+    return moved(walked.value());
   }
   ahead = cur;
   Result<FmtArguments> patterns = fallback_explicit_named_args(ahead);
   cur.skip_rest();
-  if (patterns) return std::move(patterns.value());
+  if (patterns) return moved(patterns.value());
   return FmtArguments{};
 }
 
@@ -234,7 +234,7 @@ class Shorthands {
     // Sorted and each once, in one step rather than an insertion per reference.
     sort(bounds_);
     dedup(bounds_);
-    d_.trait_bounds = std::move(bounds_);
+    d_.trait_bounds = moved(bounds_);
   }
 
   // The indices are not needed past the expansion; given back in the order they were taken.

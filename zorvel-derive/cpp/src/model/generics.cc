@@ -44,7 +44,7 @@ void InferredBounds::insert(TokenStream ty, TokenStream bound) {
   if (index == StrIndex::NOT_FOUND) {
     index = entries_.size();
     by_key_.insert(key, index);
-    entries_.push_back(*arena_, Entry{key, std::move(ty), {}, {}});
+    entries_.push_back(*arena_, Entry{key, moved(ty), {}, {}});
   }
   Entry* entry = &entries_[index];
   Str bound_key = canonical(bound);

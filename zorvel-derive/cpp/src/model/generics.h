@@ -32,8 +32,8 @@ class InferredBounds {
  public:
   explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
   void insert(TokenStream ty, TokenStream bound);
-  bool empty() const { return entries_.empty(); }
-  Arena& arena() const { return *arena_; }
+  ZV_INLINE bool empty() const { return entries_.empty(); }
+  ZV_INLINE Arena& arena() const { return *arena_; }
 
   /// Writes the item's where clause followed by the inferred predicates; nothing when there
   /// is no predicate at all.

@@ -108,7 +108,7 @@ static Result<bool> leading_dot(Cursor& cur, TokenBuilder& out) {
     case NumberKind::Integer: {
       cur.bump();
       Result<uint32_t> index = syntax::parse_member_number(cur.stream(), cur.tok_index());
-      if (!index) return std::move(index.error());
+      if (!index) return moved(index.error());
       out.ident(tuple_binding(out.arena(), index.value()), cur.tok().span);
       cur.bump();
       return true;
@@ -154,7 +154,7 @@ Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start) {
     }
     if (level.at_expression_start && c.at_punct('.')) {
       Result<bool> rewritten = leading_dot(c, out);
-      if (!rewritten) return std::move(rewritten.error());
+      if (!rewritten) return moved(rewritten.error());
       if (rewritten.value()) {
         level.at_expression_start = false;
         continue;

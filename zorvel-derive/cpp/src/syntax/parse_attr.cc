@@ -75,7 +75,7 @@ Result<Vec<Attribute>> parse_outer_attributes(Cursor& cur) {
   while (cur.at_punct('#')) {
     Result<Attribute> attr = parse_attribute(cur);
     if (!attr) return attr.error();
-    attrs.push_back(cur.stream().mem(), std::move(attr.value()));
+    attrs.push_back(cur.stream().mem(), moved(attr.value()));
   }
   return attrs;
 }

@@ -94,7 +94,7 @@ Result<Generics> parse_generics(Cursor& cur) {
       p.comma = cur.tok_index();
       cur.bump();
     }
-    g.params.push_back(cur.stream().mem(), std::move(p));
+    g.params.push_back(cur.stream().mem(), moved(p));
     if (comma) continue;
     if (cur.at_punct('>')) break;
     Lookahead look(cur);

@@ -48,7 +48,7 @@ static Result<Field> parse_field(Cursor& cur, FieldStyle style) {
   const uint32_t begin = cur.pos();
   Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
-  f.attrs = std::move(attrs.value());
+  f.attrs = moved(attrs.value());
   Result<TokRange> vis = parse_visibility(cur);
   if (!vis) return vis.error();
   f.vis = vis.value();
@@ -76,7 +76,7 @@ static Status parse_fields(Cursor& cur, Fields& fields) {
   while (!inner.eof()) {
     Result<Field> f = parse_field(inner, style);
     if (!f) return f.error();
-    fields.fields.push_back(cur.stream().mem(), std::move(f.value()));
+    fields.fields.push_back(cur.stream().mem(), moved(f.value()));
     if (inner.eof()) break;
     if (!inner.eat_punct(',')) return inner.error("expected `,`");
   }
@@ -99,7 +99,7 @@ static Result<Variant> parse_variant(Cursor& cur) {
   const uint32_t begin = cur.pos();
   Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
-  v.attrs = std::move(attrs.value());
+  v.attrs = moved(attrs.value());
   // Rust rejects a visibility on a variant only after expansion, so it may reach us.
   Result<TokRange> vis = parse_visibility(cur);
   if (!vis) return vis.error();
@@ -131,7 +131,7 @@ static Status parse_variants(Cursor& cur, DeriveInput& input) {
     Result<Variant> v = parse_variant(inner);
     if (!v) return v.error();
     const bool has_discriminant = !v.value().discriminant.empty();
-    input.variants.push_back(cur.stream().mem(), std::move(v.value()));
+    input.variants.push_back(cur.stream().mem(), moved(v.value()));
     if (inner.eof()) break;
     if (inner.eat_punct(',')) continue;
     Lookahead look(inner);
@@ -157,7 +157,7 @@ static Status parse_struct_body(Cursor& cur, DeriveInput& input) {
   if (look.word("where", "`where`")) {
     Result<WhereClause> w = parse_where_clause(cur);
     if (!w) return w.error();
-    input.generics.where_clause = std::move(w.value());
+    input.generics.where_clause = moved(w.value());
     if (cur.at_group(Delim::Brace)) return parse_fields(cur, input.fields);
     if (!cur.eat_punct(';')) return after_where_error(cur, input.generics.where_clause, true);
     unit_fields(cur, input.fields);
@@ -168,7 +168,7 @@ static Status parse_struct_body(Cursor& cur, DeriveInput& input) {
     if (!s) return s;
     Result<WhereClause> w = parse_where_clause(cur);
     if (!w) return w.error();
-    input.generics.where_clause = std::move(w.value());
+    input.generics.where_clause = moved(w.value());
     if (cur.eat_punct(';')) return ok();
     const WhereClause& wc = input.generics.where_clause;
     Lookahead semi(cur);
@@ -190,7 +190,7 @@ static Status parse_struct_body(Cursor& cur, DeriveInput& input) {
 static Status parse_braced_body(Cursor& cur, DeriveInput& input) {
   Result<WhereClause> w = parse_where_clause(cur);
   if (!w) return w.error();
-  input.generics.where_clause = std::move(w.value());
+  input.generics.where_clause = moved(w.value());
   const WhereClause& wc = input.generics.where_clause;
   if (!cur.at_group(Delim::Brace)) {
     if (wc.where_token != NONE) return after_where_error(cur, wc, false);
@@ -318,7 +318,7 @@ Result<DeriveInput> parse_derive_input(const TokenStream& ts) {
   const uint32_t begin = cur.pos();
   Result<Vec<Attribute>> attrs = parse_outer_attributes(cur);
   if (!attrs) return attrs.error();
-  input.attrs = std::move(attrs.value());
+  input.attrs = moved(attrs.value());
   Result<TokRange> vis = parse_visibility(cur);
   if (!vis) return vis.error();
   input.vis = vis.value();
@@ -339,7 +339,7 @@ Result<DeriveInput> parse_derive_input(const TokenStream& ts) {
   input.ident = ident.value();
   Result<Generics> generics = parse_generics(cur);
   if (!generics) return generics.error();
-  input.generics = std::move(generics.value());
+  input.generics = moved(generics.value());
 
   Status body = input.kind == DataKind::Struct ? parse_struct_body(cur, input)
                                                : parse_braced_body(cur, input);

@@ -442,21 +442,21 @@ static Result<bool> try_match(const Matcher& m, Cursor& cur, uint32_t depth) {
     }
     case MatchKind::PathExpr: {
       Result<syntax::Path> path = syntax::parse_expr_path(cur, 0);
-      if (!path) return std::move(path.error());
+      if (!path) return moved(path.error());
       return true;
     }
     case MatchKind::OptionalTurbofish: {
       if (!cur.at_puncts("::")) return true;
       uint32_t before = cur.pos();
       Status args = syntax::parse_optional_turbofish(cur, 0);
-      if (!args) return std::move(args.error());
+      if (!args) return moved(args.error());
       // After a method name, `::` can only begin generic arguments.
       if (cur.pos() == before) return cur.error("expected `<`");
       return true;
     }
     case MatchKind::TypeNoPlus: {
       Result<syntax::Type> ty = syntax::parse_type(cur, syntax::TypeMode::NoPlus, 0);
-      if (!ty) return std::move(ty.error());
+      if (!ty) return moved(ty.error());
       return true;
     }
     case MatchKind::ExprStart: return at_expr_start(cur);
@@ -476,7 +476,7 @@ Status scan_expr(Cursor& cur) {
       // The analyzer cannot see that every entry of STATES points at its table of rules.
       // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
       Result<bool> matched = try_match(rules.rules[i].matcher, cur, depth);
-      if (!matched) return std::move(matched.error());
+      if (!matched) return moved(matched.error());
       if (matched.value()) rule = &rules.rules[i];
     }
     if (rule == nullptr) return cur.error("unsupported expression");

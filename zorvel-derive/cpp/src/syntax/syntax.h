@@ -171,7 +171,7 @@ struct DeriveInput {
 enum class TypeMode : uint8_t { Full, NoPlus };
 
 /// The span of a node: its first token and its last token tree.
-inline Span node_span(const TokenStream& ts, TokRange r) { return range_span(ts, r); }
+ZV_INLINE Span node_span(const TokenStream& ts, TokRange r) { return range_span(ts, r); }
 
 }  // namespace syntax
 }  // namespace zorvel

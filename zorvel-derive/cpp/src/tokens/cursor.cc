@@ -12,37 +12,42 @@ Cursor::Cursor(const TokenStream& ts, uint32_t begin, uint32_t end)
   pos_ = skip_closes(pos_);
 }
 
-const Token& Cursor::at_index(uint32_t i) const {
-  if (i < end_) return ts_->tokens[i];
+const Token& Cursor::at_end() const {
   if (end_ < ts_->size()) return ts_->tokens[end_];
   return SENTINEL;
 }
 
-// The close of an invisible group that was entered by seeing through it.
-uint32_t Cursor::skip_closes(uint32_t i) const {
-  while (i < end_ && ts_->tokens[i].kind == TokenKind::Close && ts_->tokens[i].delim == Delim::None)
-    ++i;
+uint32_t Cursor::skip_invisible_closes(uint32_t i) const {
+  while (i < end_ && invisible(i, TokenKind::Close)) ++i;
   return i;
 }
 
-uint32_t Cursor::see(uint32_t i) const {
-  i = skip_closes(i);
-  while (i < end_ && ts_->tokens[i].kind == TokenKind::Open && ts_->tokens[i].delim == Delim::None)
-    i = skip_closes(i + 1);
+// Invisible closes, and the opens of invisible groups with the closes after each.
+uint32_t Cursor::skip_invisible(uint32_t i) const {
+  i = skip_invisible_closes(i);
+  while (i < end_ && invisible(i, TokenKind::Open)) i = skip_invisible_closes(i + 1);
   return i;
 }
 
-uint32_t Cursor::step(uint32_t i) const {
-  i = see(i);
-  if (i >= end_) return end_;
-  return skip_closes(ts_->tree_end(i));
-}
+bool Cursor::eof() const { return see(pos_) >= end_; }
+
+const Token& Cursor::raw() const { return at_index(pos_); }
 
 uint32_t Cursor::tok_index(uint32_t ahead) const {
   uint32_t i = see(pos_);
   for (uint32_t k = 0; k < ahead && i < end_; ++k) i = see(step(i));
   return i < end_ ? i : end_;
 }
+
+const Token& Cursor::tok(uint32_t ahead) const { return at_index(tok_index(ahead)); }
+
+bool Cursor::at_ident(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Ident; }
+
+bool Cursor::at_literal(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Literal; }
+
+bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
+
+uint32_t Cursor::group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
 
 std::string_view Cursor::text(uint32_t ahead) const {
   const Token& t = tok(ahead);
@@ -104,6 +109,10 @@ bool Cursor::eat_puncts(std::string_view chars) {
 }
 
 void Cursor::bump() { pos_ = step(pos_); }
+
+void Cursor::bump_n(uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) pos_ = step(pos_);
+}
 
 void Cursor::bump_tree() {
   if (pos_ < end_) pos_ = skip_closes(ts_->tree_end(pos_));

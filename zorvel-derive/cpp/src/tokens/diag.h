@@ -2,13 +2,7 @@
 #ifndef ZORVEL_DIAG_H
 #define ZORVEL_DIAG_H
 
-#include <utility>
-
 #include "tokens/token.h"
-
-// Inlined even without optimisation: each of these is a field access or two, emitted as a
-// function of its own for every type a step returns otherwise.
-#define ZV_RESULT_INLINE __attribute__((always_inline)) inline
 
 namespace zorvel {
 
@@ -21,16 +15,16 @@ struct Message {
 /// step stops at its first error, so there is one.
 class Messages {
  public:
-  uint32_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  const Message& operator[](size_t i) const {
+  ZV_INLINE uint32_t size() const { return count_; }
+  ZV_INLINE bool empty() const { return count_ == 0; }
+  ZV_INLINE const Message& operator[](size_t i) const {
     ZV_CHECK_INDEX(i < count_);
     static_cast<void>(i);
     return first_;
   }
-  const Message* begin() const { return &first_; }
-  const Message* end() const { return &first_ + count_; }
-  void set(const Message& m) {
+  ZV_INLINE const Message* begin() const { return &first_; }
+  ZV_INLINE const Message* end() const { return &first_ + count_; }
+  ZV_INLINE void set(const Message& m) {
     first_ = m;
     count_ = 1;
   }
@@ -44,7 +38,7 @@ struct MacroError {
   Messages messages;
 
   MacroError() = default;
-  MacroError(Span span, Str text) { messages.set({span, text}); }
+  ZV_INLINE MacroError(Span span, Str text) { messages.set({span, text}); }
 };
 
 /// A value, or the first error met. Only the one it holds is written: an error return does
@@ -52,14 +46,14 @@ struct MacroError {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  ZV_RESULT_INLINE Result(T value) : value_(std::move(value)), ok_(true) {}
-  ZV_RESULT_INLINE Result(MacroError error) : error_(error), ok_(false) {}
-  ZV_RESULT_INLINE explicit operator bool() const { return ok_; }
-  ZV_RESULT_INLINE T& value() {
+  ZV_INLINE Result(T value) : value_(moved(value)), ok_(true) {}
+  ZV_INLINE Result(MacroError error) : error_(error), ok_(false) {}
+  ZV_INLINE explicit operator bool() const { return ok_; }
+  ZV_INLINE T& value() {
     ZV_ASSERT(ok_);
     return value_;
   }
-  ZV_RESULT_INLINE MacroError& error() {
+  ZV_INLINE MacroError& error() {
     ZV_ASSERT(!ok_);
     return error_;
   }
@@ -75,7 +69,7 @@ class [[nodiscard]] Result {
 /// The result of a step that yields nothing but success.
 struct Ok {};
 using Status = Result<Ok>;
-inline Status ok() { return Ok{}; }
+ZV_INLINE Status ok() { return Ok{}; }
 
 class TokenBuilder;
 

@@ -231,7 +231,7 @@ TokenStream TokenBuilder::finish() {
   }
   out_.tokens.shrink(*arena_);
   out_.text.shrink(*arena_);
-  TokenStream done = std::move(out_);
+  TokenStream done = moved(out_);
   out_ = TokenStream(*arena_);
   open_.clear();
   return done;

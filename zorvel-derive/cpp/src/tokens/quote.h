@@ -39,8 +39,8 @@ class TokenBuilder {
   /// tokens, taken last, grow in place past the estimate while nothing else is allocated.
   void reserve(uint32_t tokens, uint32_t text);
 
-  bool empty() const { return out_.tokens.empty(); }
-  Arena& arena() const { return *arena_; }
+  ZV_INLINE bool empty() const { return out_.tokens.empty(); }
+  ZV_INLINE Arena& arena() const { return *arena_; }
   /// The tokens so far; groups must be balanced. Storage they do not use is given back to
   /// the arena when nothing was allocated after it.
   TokenStream finish();

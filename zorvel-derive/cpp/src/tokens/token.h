@@ -55,7 +55,7 @@ struct TokenStream {
   TokenStream() = default;
   explicit TokenStream(Arena& a) : arena(&a) {}
   /// The arena of the stream; every stream the engine works on has one.
-  Arena& mem() const {
+  ZV_INLINE Arena& mem() const {
     ZV_ASSERT(arena != nullptr);
     return *arena;
   }
@@ -67,7 +67,7 @@ struct TokenStream {
     return s;
   }
   /// Another handle on the same tokens, which neither may append to afterwards.
-  TokenStream share() const {
+  ZV_INLINE TokenStream share() const {
     TokenStream s;
     s.arena = arena;
     s.tokens = tokens.share();
@@ -75,28 +75,30 @@ struct TokenStream {
     return s;
   }
 
-  std::string_view spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
-  std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
-  uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
-  bool empty() const { return tokens.empty(); }
+  ZV_INLINE std::string_view spelling(const Token& t) const {
+    return {text.data() + t.text, t.len};
+  }
+  ZV_INLINE std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
+  ZV_INLINE uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
+  ZV_INLINE bool empty() const { return tokens.empty(); }
   /// The index just past the token tree that starts at `i`.
-  uint32_t tree_end(uint32_t i) const {
+  ZV_INLINE uint32_t tree_end(uint32_t i) const {
     return tokens[i].kind == TokenKind::Open ? tokens[i].partner + 1 : i + 1;
   }
-  bool is_ident(uint32_t i, std::string_view word) const {
+  ZV_INLINE bool is_ident(uint32_t i, std::string_view word) const {
     return i < size() && tokens[i].kind == TokenKind::Ident && spelling(i) == word;
   }
-  bool is_punct(uint32_t i, char c) const {
+  ZV_INLINE bool is_punct(uint32_t i, char c) const {
     return i < size() && tokens[i].kind == TokenKind::Punct && text[tokens[i].text] == c;
   }
   /// The span of the token tree at `i` (a group's whole span for its Open or Close).
-  SpanId span_of(uint32_t i) const {
+  ZV_INLINE SpanId span_of(uint32_t i) const {
     const Token& t = tokens[i];
     return t.kind == TokenKind::Close ? tokens[t.partner].span : t.span;
   }
 };
 
-inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+ZV_INLINE bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// `(`, `[`, `{`, or 0 for an invisible group; `close_char` likewise.
 char open_char(Delim d);
@@ -118,7 +120,7 @@ bool well_formed(const TokenStream& ts);
 /// punctuation written together, invisible groups by their contents. Two types or bounds are the
 /// same exactly when these strings are equal.
 Str canonical(const TokenStream& ts, TokRange r);
-inline Str canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
+ZV_INLINE Str canonical(const TokenStream& ts) { return canonical(ts, {0, ts.size()}); }
 
 /// Readable plain text of tokens (as `canonical`, but without spaces where Rust needs none).
 Str to_plain_text(const TokenStream& ts);
