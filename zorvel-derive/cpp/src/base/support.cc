@@ -190,7 +190,7 @@ size_t first_chunk_size(uint32_t tokens, uint32_t text) {
 }
 
 size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
-  return 3072 + 21 * (20 * size_t{tokens} + text) / 4;
+  return 3072 + 19 * (20 * size_t{tokens} + text) / 4;
 }
 
 size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
