@@ -17,6 +17,17 @@
 // steps would call them out of line.
 #define ZV_INLINE __attribute__((always_inline)) inline
 
+// Compiled without optimisation wherever it is defined: a function of an optimised source that
+// runs only on rejected input, or a few times per item, which optimising would only make
+// slower to compile.
+#if defined(__clang__)
+#define ZV_COLD __attribute__((optnone, noinline))
+#elif defined(__GNUC__)
+#define ZV_COLD __attribute__((optimize("O0"), noinline))
+#else
+#define ZV_COLD
+#endif
+
 namespace zorvel {
 
 /// `v` as an rvalue (what `std::move` does), inlined everywhere.
