@@ -151,6 +151,11 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
          respell(t, 0, "\"a\" \"b\"");
          respell(t, 1, "-1");
        }},
+      {"a string with a carriage return of its own", "a b c d e f g",
+       [](TokenStream& t) {
+         t.tokens[3].kind = TokenKind::Literal;
+         respell(t, 3, "\"x\ry\"");
+       }},
       {"invisible group", "a ( b c d e f g ) h",
        [](TokenStream& t) { t.tokens[1].delim = t.tokens[8].delim = Delim::None; }},
       {"located", "self . x a b c d", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},

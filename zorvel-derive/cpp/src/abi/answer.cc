@@ -86,7 +86,8 @@ static bool plain_literal(std::string_view text) {
       const char e = text[++i];
       if (e != 'n' && e != 'r' && e != 't' && e != '0' && e != '\\' && e != '\'' && e != '"')
         return false;
-    } else if (text[i] == '"') {
+    } else if (text[i] == '"' || text[i] == '\r') {
+      // A carriage return on its own does not lex: such a literal stays a record.
       return false;
     }
   }

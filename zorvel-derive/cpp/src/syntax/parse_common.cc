@@ -35,12 +35,8 @@ bool at_plain_ident(const Cursor& cur, uint32_t ahead) {
   return w != "_" && !is_keyword(w);
 }
 
-Result<uint32_t> parse_ident(Cursor& cur) {
-  if (at_plain_ident(cur)) {
-    uint32_t i = cur.tok_index();
-    cur.bump();
-    return i;
-  }
+// Why the cursor is at no identifier that `parse_ident` takes.
+ZV_COLD static MacroError not_an_ident(const Cursor& cur) {
   if (cur.at_ident()) {
     StrBuf m(cur.stream().mem());
     m +=
@@ -50,6 +46,13 @@ Result<uint32_t> parse_ident(Cursor& cur) {
     return cur.error(m);
   }
   return cur.error("expected identifier");
+}
+
+Result<uint32_t> parse_ident(Cursor& cur) {
+  if (!at_plain_ident(cur)) return not_an_ident(cur);
+  uint32_t i = cur.tok_index();
+  cur.bump();
+  return i;
 }
 
 bool at_path_sep(const Cursor& cur, uint32_t ahead) {
@@ -92,7 +95,7 @@ void parse_lifetime_bounds(Cursor& cur) {
   }
 }
 
-Status parse_bound_lifetimes(Cursor& cur) {
+ZV_COLD Status parse_bound_lifetimes(Cursor& cur) {
   cur.bump();  // `for`
   if (!cur.eat_punct('<')) return cur.error("expected `<`");
   for (;;) {

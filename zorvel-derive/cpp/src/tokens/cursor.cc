@@ -123,7 +123,7 @@ Cursor Cursor::group_contents(Delim d) const {
   return Cursor(*ts_, open + 1, ts_->tokens[open].partner);
 }
 
-MacroError Cursor::error(std::string_view message) const {
+ZV_COLD MacroError Cursor::error(std::string_view message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
     Str text = "unexpected end of input";
@@ -143,19 +143,21 @@ Status Cursor::expect_end() const {
   return ok();
 }
 
-bool Lookahead::check(bool matched, const char* display) {
+ZV_COLD bool Lookahead::check(bool matched, const char* display) {
   if (!matched && count_ < MAX) expected_[count_++] = display;
   return matched;
 }
 
-bool Lookahead::word(std::string_view w, const char* display) {
+ZV_COLD bool Lookahead::word(std::string_view w, const char* display) {
   return check(cur_.at_word(w), display);
 }
-bool Lookahead::ident() { return check(cur_.at_ident(), "identifier"); }
-bool Lookahead::punct(char c, const char* display) { return check(cur_.at_punct(c), display); }
-bool Lookahead::lifetime() { return check(cur_.at_lifetime(), "lifetime"); }
-bool Lookahead::literal(const char* display) { return check(cur_.at_literal(), display); }
-bool Lookahead::string_literal() {
+ZV_COLD bool Lookahead::ident() { return check(cur_.at_ident(), "identifier"); }
+ZV_COLD bool Lookahead::punct(char c, const char* display) {
+  return check(cur_.at_punct(c), display);
+}
+ZV_COLD bool Lookahead::lifetime() { return check(cur_.at_lifetime(), "lifetime"); }
+ZV_COLD bool Lookahead::literal(const char* display) { return check(cur_.at_literal(), display); }
+ZV_COLD bool Lookahead::string_literal() {
   bool is_str = false;
   if (cur_.at_literal()) {
     std::string_view t = cur_.text();
@@ -164,9 +166,11 @@ bool Lookahead::string_literal() {
   }
   return check(is_str, "string literal");
 }
-bool Lookahead::group(Delim d, const char* display) { return check(cur_.at_group(d), display); }
+ZV_COLD bool Lookahead::group(Delim d, const char* display) {
+  return check(cur_.at_group(d), display);
+}
 
-MacroError Lookahead::error() const {
+ZV_COLD MacroError Lookahead::error() const {
   if (count_ == 0) return cur_.eof() ? cur_.error("") : cur_.error("unexpected token");
   StrBuf m(cur_.stream().mem());
   m += "expected ";
