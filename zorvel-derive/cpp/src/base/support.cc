@@ -108,7 +108,7 @@ void* Arena::reuse(size_t bytes) {
   return block;
 }
 
-void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes) {
+void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes, size_t record) {
   old_bytes = (old_bytes + 7) & ~size_t{7};
   const size_t rounded = (new_bytes + 7) & ~size_t{7};
   char* block = static_cast<char*>(p);
@@ -117,9 +117,9 @@ void* Arena::grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes
     // written last (an answer) then takes what it needs, not the next power of two.
     const size_t room = static_cast<size_t>(end_ - next_) & ~size_t{7};
     if (min_bytes <= old_bytes + room) {
-      const size_t got = rounded - old_bytes <= room ? rounded : old_bytes + room;
-      next_ = block + got;
-      if (got < new_bytes) new_bytes = got;
+      // Whole records only, so that the array still ends where the next block begins.
+      if (rounded - old_bytes > room) new_bytes = (old_bytes + room) / record * record;
+      next_ = block + ((new_bytes + 7) & ~size_t{7});
       return p;
     }
   }
@@ -159,6 +159,23 @@ void Arena::reset() {
   next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
 }
 
+size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
+  size_t room = static_cast<size_t>(end_ - next_);
+  if (room > want) room = want;
+  room -= room % step;
+  next_ += room;
+  return room;
+}
+
+bool Arena::shrink(void* p, size_t old_bytes, size_t new_bytes) {
+  char* block = static_cast<char*>(p);
+  if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
+  next_ = block + ((new_bytes + 7) & ~size_t{7});
+  return true;
+}
+
 Str Arena::copy(Str s) {
   if (s.empty()) return Str();
   char* p = static_cast<char*>(alloc(s.size()));
@@ -173,7 +190,7 @@ size_t first_chunk_size(uint32_t tokens, uint32_t text) {
 }
 
 size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
-  return 3072 + 21 * (20 * size_t{tokens} + text) / 4;
+  return 3072 + 19 * (20 * size_t{tokens} + text) / 4;
 }
 
 size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
@@ -192,11 +209,8 @@ uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {
 void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem, uint32_t first) {
   // To the grown capacity, or in place to fewer but at least `needed`.
   size_t bytes = elem * grown_capacity(cap, needed, first);
-  data = a.grow(data, elem * cap, bytes, elem * needed);
+  data = a.grow(data, elem * cap, bytes, elem * needed, elem);
   cap = static_cast<uint32_t>(bytes / elem);
-  // Grown in place to the end of the chunk: the part of a record past the last whole one
-  // goes back, so that the array still ends where the arena's next block begins.
-  if (bytes != elem * cap) a.shrink(data, bytes, elem * cap);
   return data;
 }
 

@@ -138,30 +138,18 @@ class Arena {
     return p;
   }
   /// The block `p` of `old_bytes`, grown to `new_bytes` (updated to what it got): in place when
-  /// it is the last block handed out and the chunk has room for `min_bytes`, to as much of
-  /// `new_bytes` as the chunk holds; else a new block of `new_bytes` (a reused one when one
-  /// fits) that the old contents are copied to, the old block being kept for reuse.
-  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes);
+  /// it is the last block handed out and the chunk has room for `min_bytes`, to as many whole
+  /// records of `record` bytes of `new_bytes` as the chunk holds; else a new block of
+  /// `new_bytes` (a reused one when one fits) that the old contents are copied to, the old
+  /// block being kept for reuse.
+  void* grow(void* p, size_t old_bytes, size_t& new_bytes, size_t min_bytes, size_t record);
   /// Grows the block `p` of `old_bytes` in place, when it is the last block handed out, by as
   /// many bytes as the chunk holds of `want`, in steps of `step` (a multiple of 8), at least
   /// one: the bytes it grew by, or 0.
-  size_t extend(void* p, size_t old_bytes, size_t want, size_t step) {
-    char* block = static_cast<char*>(p);
-    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
-    size_t room = static_cast<size_t>(end_ - next_);
-    if (room > want) room = want;
-    room -= room % step;
-    next_ += room;
-    return room;
-  }
+  size_t extend(void* p, size_t old_bytes, size_t want, size_t step);
   /// Gives back the end of the block `p` from `new_bytes` on, when it is the last block handed
   /// out; false, the block kept whole, when it is not.
-  bool shrink(void* p, size_t old_bytes, size_t new_bytes) {
-    char* block = static_cast<char*>(p);
-    if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return false;
-    next_ = block + ((new_bytes + 7) & ~size_t{7});
-    return true;
-  }
+  bool shrink(void* p, size_t old_bytes, size_t new_bytes);
   /// Gives back the block `p` of `bytes` that nothing refers to any more.
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
@@ -266,6 +254,12 @@ class Vec {
   /// outlive its growth: the old block goes back to the arena for other arrays.
   ZV_INLINE void push_back(Arena& a, const T& v) {
     if (size_ == cap_) grow(a, size_ + size_t{1});
+    std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
+    ++size_;
+  }
+  /// Appends `v` where the array has room for it.
+  ZV_INLINE void push_unchecked(const T& v) {
+    ZV_CHECK_INDEX(size_ < cap_);
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
   }

@@ -116,18 +116,25 @@ bool TokenBuilder::text_follows_tokens() const {
              out_.text.storage();
 }
 
-void TokenBuilder::grow_into_text() {
-  if (!text_follows_tokens()) return;
+void TokenBuilder::grow_tokens() {
+  if (!text_follows_tokens() || !grow_into_text()) {
+    out_.tokens.reserve(*arena_, out_.tokens.size() + size_t{1});
+  }
+}
+
+bool TokenBuilder::grow_into_text() {
+  if (!text_follows_tokens()) return false;
   Text& text = out_.text;
   // Tokens two at a time (40 bytes), so that the text stays aligned after them.
   const size_t step = 2 * sizeof(Token);
   const size_t want = sizeof(Token) * out_.tokens.capacity();  // about twice the tokens
   const size_t shift =
       arena_->extend(text.storage(), text.capacity(), want < step ? step : want, step);
-  if (shift == 0) return;
+  if (shift == 0) return false;
   std::memmove(text.storage() + shift, text.storage(), text.size());
   text.slide(static_cast<ptrdiff_t>(shift));
   out_.tokens.widen(static_cast<uint32_t>(shift / sizeof(Token)));
+  return true;
 }
 
 void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {

@@ -47,10 +47,12 @@ class TokenBuilder {
  private:
   uint32_t push(TokenKind kind, Str text, SpanId span);
   void append_token(const Token& t) {
-    if (out_.tokens.size() == out_.tokens.capacity()) grow_into_text();
-    out_.tokens.push_back(*arena_, t);
+    if (out_.tokens.size() == out_.tokens.capacity()) grow_tokens();
+    out_.tokens.push_unchecked(t);
   }
-  void grow_into_text();
+  // Room for one more token, rarely needed: out of the way of the common path.
+  __attribute__((cold, noinline)) void grow_tokens();
+  bool grow_into_text();
   bool text_follows_tokens() const;
 
   Arena* arena_;
