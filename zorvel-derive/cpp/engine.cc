@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string_view>
 
 #include "zorvel_abi.h"
 

@@ -40,7 +40,7 @@ Input records(std::string_view src) {
     z.partner = t.partner;
     in.tokens.push_back(z);
   }
-  in.text = lexed.tokens.text;
+  in.text = std::string(lexed.tokens.text.view());
   in.span_count = static_cast<uint32_t>(lexed.spans.size());
   return in;
 }

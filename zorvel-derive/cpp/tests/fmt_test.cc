@@ -214,13 +214,13 @@ TEST(FormatString, TakeIdent) {
       {"r#_}", "r#_", false, "}"},
   };
   for (const Case& c : cases) {
-    std::string_view rest = c.text;
+    Str rest = c.text;
     TakenIdent taken = take_ident(rest);
     EXPECT_EQ(c.taken, taken.text) << c.text;
     EXPECT_EQ(c.is_ident, taken.is_ident) << c.text;
     EXPECT_EQ(c.rest, rest) << c.text;
   }
-  std::string_view rest = "0012:x}";
+  Str rest = "0012:x}";
   EXPECT_EQ("0012", take_int(rest));
   EXPECT_EQ(":x}", rest);
 }

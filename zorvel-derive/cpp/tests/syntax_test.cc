@@ -1206,7 +1206,7 @@ TEST(IntegerLiteral, Values) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.src);
     uint64_t value = 99;
-    std::string_view suffix;
+    Str suffix;
     EXPECT_EQ(c.ok, integer_literal_value(c.src, value, suffix));
     if (c.ok) {
       EXPECT_EQ(c.value, value);

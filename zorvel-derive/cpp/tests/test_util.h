@@ -15,6 +15,9 @@ namespace zorvel {
 
 // Text of the engine beside the standard strings the tests compare with.
 inline std::string operator+(std::string a, std::string_view b) { return a.append(b); }
+inline std::string operator+(std::string a, Str b) { return a.append(b.data(), b.size()); }
+// Printed as its characters in the tests' messages.
+inline std::ostream& operator<<(std::ostream& os, Str s) { return os.write(s.data(), s.size()); }
 
 /// An arena that lives as long as the test binary, for streams a test builds by hand.
 Arena& test_arena();

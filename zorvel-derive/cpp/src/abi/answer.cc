@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string_view>
 
 namespace zorvel {
 
@@ -38,11 +37,11 @@ inline bool word_char(char c) { return CLASSES.is(c, WORD); }
 inline bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
 // Words that cannot follow `r#`.
-static bool never_raw(std::string_view w) {
+static bool never_raw(Str w) {
   return w == "_" || w == "self" || w == "super" || w == "Self" || w == "crate";
 }
 
-inline bool raw_prefix(std::string_view w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
+inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
 
 // What an identifier's spelling is to the compiler: PLAIN, one its tokenizer reads back from
 // text as that identifier (ASCII, raw or not); POSSIBLE, one it can be asked to make, the
@@ -50,7 +49,7 @@ inline bool raw_prefix(std::string_view w) { return w.size() > 2 && w[0] == 'r' 
 // `$crate`, which it hands macros itself; or neither.
 enum IdentClass { NO_IDENT, POSSIBLE, PLAIN };
 
-inline IdentClass ident_class(std::string_view word) {
+inline IdentClass ident_class(Str word) {
   const bool raw = raw_prefix(word);
   if (raw) {
     word.remove_prefix(2);
@@ -68,7 +67,7 @@ inline IdentClass ident_class(std::string_view word) {
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
-static bool plain_literal(std::string_view text) {
+static bool plain_literal(Str text) {
   const size_t n = text.size();
   if (n == 0) return false;
   if (is_ascii_digit(text[0])) {

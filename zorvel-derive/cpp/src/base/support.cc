@@ -220,6 +220,27 @@ void Text::append(Arena& a, Str s) {
   chars_.append(a, s.data(), s.size());
 }
 
+size_t Str::find(char c, size_t pos) const {
+  for (size_t i = pos; i < n_; ++i) {
+    if (p_[i] == c) return i;
+  }
+  return npos;
+}
+
+size_t Str::find(Str s, size_t pos) const {
+  if (s.n_ > n_) return npos;
+  for (size_t i = pos; i + s.n_ <= n_; ++i) {
+    if (s.n_ == 0 || std::memcmp(p_ + i, s.p_, s.n_) == 0) return i;
+  }
+  return npos;
+}
+
+bool operator<(Str a, Str b) {
+  const size_t n = a.n_ < b.n_ ? a.n_ : b.n_;
+  const int c = n == 0 ? 0 : std::memcmp(a.p_, b.p_, n);
+  return c != 0 ? c < 0 : a.n_ < b.n_;
+}
+
 Str concat(Arena& arena, Str a, Str b) {
   char* p = static_cast<char*>(arena.alloc(a.size() + b.size()));
   if (!a.empty()) std::memcpy(p, a.data(), a.size());

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string_view>
 
 // Inlined at every optimisation level, so never a function of its own: the accessors of the
 // containers and records, a field access or two each. Without it every array's type would
@@ -36,6 +35,12 @@ ZV_INLINE T&& moved(T& v) {
   return static_cast<T&&>(v);
 }
 
+/// The number of elements of an array.
+template <typename T, size_t N>
+constexpr size_t count_of(const T (&)[N]) {
+  return N;
+}
+
 /// Stops the expansion on a broken invariant of the engine (a bug, never bad input): the C
 /// entry point turns it into one compile error instead of a crash of the compiler.
 [[noreturn]] void internal_error(const char* what);
@@ -48,8 +53,70 @@ ZV_INLINE T&& moved(T& v) {
 #define ZV_CHECK_INDEX(cond) static_cast<void>(0)
 #endif
 
-/// Text that lives as long as the arena it was copied into (or a literal).
-using Str = std::string_view;
+/// Text that lives as long as the arena it was copied into (or a literal): a pointer and a
+/// length, as `Str` (whose header alone would take a fifth of the engine's parse).
+/// It converts from and to the standard strings and views, for the tools and tests.
+class Str {
+ public:
+  static constexpr size_t npos = SIZE_MAX;
+
+  ZV_INLINE constexpr Str() = default;
+  ZV_INLINE constexpr Str(const char* p, size_t n) : p_(p), n_(n) {}
+  ZV_INLINE constexpr Str(const char* s) : p_(s), n_(__builtin_strlen(s)) {}
+  template <typename S, typename = typename S::traits_type>
+  ZV_INLINE Str(const S& s) : p_(s.data()), n_(s.size()) {}
+  template <typename S, typename = typename S::traits_type>
+  ZV_INLINE operator S() const {
+    return S(p_, n_);
+  }
+
+  ZV_INLINE constexpr size_t size() const { return n_; }
+  ZV_INLINE constexpr bool empty() const { return n_ == 0; }
+  ZV_INLINE constexpr const char* data() const { return p_; }
+  ZV_INLINE constexpr const char* begin() const { return p_; }
+  ZV_INLINE constexpr const char* end() const { return p_ + n_; }
+  ZV_INLINE constexpr char operator[](size_t i) const { return p_[i]; }
+  ZV_INLINE constexpr char front() const { return p_[0]; }
+  ZV_INLINE constexpr char back() const { return p_[n_ - 1]; }
+  /// At most `n` characters from `pos`, which is at most the size.
+  ZV_INLINE Str substr(size_t pos, size_t n = npos) const {
+    ZV_CHECK_INDEX(pos <= n_);
+    return Str(p_ + pos, n < n_ - pos ? n : n_ - pos);
+  }
+  ZV_INLINE void remove_prefix(size_t n) { p_ += n, n_ -= n; }
+  ZV_INLINE void remove_suffix(size_t n) { n_ -= n; }
+  /// The index of the first `c` from `pos` on, or `npos`.
+  size_t find(char c, size_t pos = 0) const;
+  /// The index of the first `s` from `pos` on, or `npos`.
+  size_t find(Str s, size_t pos = 0) const;
+
+  ZV_INLINE friend bool operator==(Str a, Str b) {
+    return a.n_ == b.n_ && (a.n_ == 0 || std::memcmp(a.p_, b.p_, a.n_) == 0);
+  }
+  ZV_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
+  // With a standard string or view on either side, which would convert both ways.
+  template <typename S, typename = typename S::traits_type>
+  friend bool operator==(Str a, const S& b) {
+    return a == Str(b);
+  }
+  template <typename S, typename = typename S::traits_type>
+  friend bool operator==(const S& a, Str b) {
+    return Str(a) == b;
+  }
+  template <typename S, typename = typename S::traits_type>
+  friend bool operator!=(Str a, const S& b) {
+    return !(a == Str(b));
+  }
+  template <typename S, typename = typename S::traits_type>
+  friend bool operator!=(const S& a, Str b) {
+    return !(Str(a) == b);
+  }
+  friend bool operator<(Str a, Str b);
+
+ private:
+  const char* p_ = nullptr;
+  size_t n_ = 0;
+};
 
 /// The memory of one expansion: blocks handed out in order from a few large chunks, all freed
 /// together when the arena goes. Nothing in it has a destructor. The blocks that arrays leave

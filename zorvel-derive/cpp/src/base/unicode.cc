@@ -306,7 +306,7 @@ bool is_xid_continue(uint32_t cp) {
   return find_range(cp) != nullptr;
 }
 
-size_t decode_utf8(std::string_view s, size_t i, uint32_t& cp) {
+size_t decode_utf8(Str s, size_t i, uint32_t& cp) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
   if (i >= s.size()) return 0;
   const unsigned char c0 = b(0);

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "base/support.h"
 
 namespace zorvel {
 
@@ -15,7 +16,7 @@ bool is_xid_continue(uint32_t cp);
 
 /// The code point whose UTF-8 form begins at `s[i]`, in `cp`, and the length of that form;
 /// 0 when `s[i]` begins no well-formed code point (or `i` is past the end).
-size_t decode_utf8(std::string_view s, size_t i, uint32_t& cp);
+size_t decode_utf8(Str s, size_t i, uint32_t& cp);
 
 }  // namespace zorvel
 

@@ -55,7 +55,7 @@ Result<Attrs> get(const TokenStream& ts, const Vec<syntax::Attribute>& list) {
   Attrs attrs;
   for (const syntax::Attribute& attr : list) {
     if (attr.ident == NONE) continue;
-    std::string_view name = ts.spelling(attr.ident);
+    Str name = ts.spelling(attr.ident);
     if (name == "error") {
       Status s = parse_error_attribute(ts, attrs, attr);
       if (!s) return s.error();

@@ -3,7 +3,6 @@
 #include "model/fmt.h"
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "base/unicode.h"
@@ -85,19 +84,19 @@ FmtArguments explicit_named_args(Cursor& cur) {
 
 // The length of the identifier character at the front of `text` (an ASCII letter, digit or
 // `_`, or a code point beyond ASCII that continues an identifier), or 0.
-static size_t ident_char_length(std::string_view text, size_t i) {
+static size_t ident_char_length(Str text, size_t i) {
   uint32_t cp = 0;
   const size_t n = decode_utf8(text, i, cp);
   return n != 0 && is_xid_continue(cp) ? n : 0;
 }
 
 // Whether the text begins an identifier: an ASCII letter, `_`, or a letter beyond ASCII.
-static bool starts_ident(std::string_view text) {
+static bool starts_ident(Str text) {
   uint32_t cp = 0;
   return decode_utf8(text, 0, cp) != 0 && (cp == '_' || is_xid_start(cp));
 }
 
-Str take_int(std::string_view& remaining) {
+Str take_int(Str& remaining) {
   size_t n = 0;
   while (n < remaining.size() && is_ascii_digit(remaining[n])) ++n;
   Str digits = remaining.substr(0, n);
@@ -105,14 +104,12 @@ Str take_int(std::string_view& remaining) {
   return digits;
 }
 
-static bool is_raw(std::string_view word) {
-  return word.size() > 2 && word[0] == 'r' && word[1] == '#';
-}
+static bool is_raw(Str word) { return word.size() > 2 && word[0] == 'r' && word[1] == '#'; }
 
 // Words that are identifiers but cannot be written as raw identifiers.
-constexpr std::string_view NOT_RAW_WORDS[] = {"crate", "self", "super", "Self", "_"};
+constexpr Str NOT_RAW_WORDS[] = {"crate", "self", "super", "Self", "_"};
 
-TakenIdent take_ident(std::string_view& remaining) {
+TakenIdent take_ident(Str& remaining) {
   size_t n = 0;
   bool raw = remaining.size() >= 2 && remaining[0] == 'r' && remaining[1] == '#';
   if (raw) n = 2;
@@ -120,9 +117,9 @@ TakenIdent take_ident(std::string_view& remaining) {
   TakenIdent taken{remaining.substr(0, n), true};
   remaining.remove_prefix(n);
   if (raw) {
-    std::string_view word = taken.text.substr(2);
+    Str word = taken.text.substr(2);
     bool can_be_raw = starts_ident(word);
-    for (std::string_view not_raw : NOT_RAW_WORDS) {
+    for (Str not_raw : NOT_RAW_WORDS) {
       if (word == not_raw) can_be_raw = false;
     }
     taken.is_ident = can_be_raw;
@@ -132,7 +129,7 @@ TakenIdent take_ident(std::string_view& remaining) {
 
 // The trait a format spec asks of its value, chosen by its last character: `:#x` is
 // LowerHex, `:x?` Debug, `:>8` and an empty format spec Display.
-static Trait trait_for_format_spec(std::string_view format_spec) {
+static Trait trait_for_format_spec(Str format_spec) {
   if (format_spec.empty()) return Trait::Display;
   switch (format_spec.back()) {
     case '?': return Trait::Debug;

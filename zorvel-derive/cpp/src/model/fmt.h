@@ -3,8 +3,6 @@
 #ifndef ZORVEL_FMT_H
 #define ZORVEL_FMT_H
 
-#include <string_view>
-
 #include "model/ast.h"
 #include "model/attr.h"
 #include "tokens/cursor.h"
@@ -31,7 +29,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& cur);
 bool full_expr_parser_available();
 
 /// Takes the run of ASCII digits at the front of `remaining` (which begins with a digit).
-Str take_int(std::string_view& remaining);
+Str take_int(Str& remaining);
 
 /// The identifier `take_ident` took: `name`, `type`, `r#type`. `is_ident` is false for a
 /// text beginning with `r#` that no raw identifier can spell (`r#`, `r#1`, `r#self`); such
@@ -43,7 +41,7 @@ struct TakenIdent {
 /// Takes `r#` if it is there, then the run of identifier characters (ASCII letters, digits
 /// and `_`, and the letters, digits and marks beyond ASCII that continue an identifier), from
 /// the front of `remaining` (which begins with `r#`, a letter or `_`).
-TakenIdent take_ident(std::string_view& remaining);
+TakenIdent take_ident(Str& remaining);
 
 /// Rewrites the `{name}` and `{0}` shorthands of `display` into named arguments against
 /// `fields`, with the trait bounds their format specs ask; a malformed format string is left

@@ -11,7 +11,7 @@ ParamsInScope::ParamsInScope(const TokenStream& ts, const syntax::Generics& gene
   sort(type_param_names_);
 }
 
-bool ParamsInScope::contains(std::string_view name) const {
+bool ParamsInScope::contains(Str name) const {
   const uint32_t at = lower_bound(type_param_names_, name);
   return at != type_param_names_.size() && type_param_names_[at] == name;
 }

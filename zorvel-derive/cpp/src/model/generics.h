@@ -20,7 +20,7 @@ class ParamsInScope {
 
  private:
   void crawl(const syntax::Type& ty, bool& found) const;
-  bool contains(std::string_view name) const;
+  bool contains(Str name) const;
 
   const TokenStream* ts_;
   Vec<Str> type_param_names_;  // sorted

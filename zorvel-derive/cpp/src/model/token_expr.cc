@@ -9,7 +9,6 @@
 #include "model/token_expr.h"
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "syntax/scan_expr.h"
@@ -29,17 +28,17 @@ struct Level {
 
 enum class NumberKind : uint8_t { NotNumber, Integer, Float };
 
-constexpr std::string_view EXPRESSION_START_WORDS[] = {
+constexpr Str EXPRESSION_START_WORDS[] = {
     "break", "continue", "if", "in", "match", "mut", "return", "while",
 };
 // Whatever the spacing: the first character of `==`, `&&`, `->` counts as well.
-constexpr std::string_view EXPRESSION_START_PUNCTS = "+&!^,/=><|%;*-";
+constexpr Str EXPRESSION_START_PUNCTS = "+&!^,/=><|%;*-";
 
 }  // namespace
 
 // Integer or floating-point, from a literal's text as the tokenizer cut it: a decimal
 // number with a `.` or an exponent is a float (`0.1`, `1e5`); `0x1e` and `1u8` are integers.
-static NumberKind number_kind(std::string_view text) {
+static NumberKind number_kind(Str text) {
   if (text.empty() || !is_ascii_digit(text[0])) return NumberKind::NotNumber;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b'))
     return NumberKind::Integer;
@@ -57,7 +56,7 @@ static NumberKind number_kind(std::string_view text) {
 }
 
 // One piece of a split float literal read as a member number by the parser's own rules.
-static Opt<uint32_t> member_number(Arena& arena, std::string_view piece) {
+static Opt<uint32_t> member_number(Arena& arena, Str piece) {
   if (piece.empty() || !is_ascii_digit(piece[0])) return {};
   TokenStream one(arena);
   one.text.append(arena, piece);
@@ -79,11 +78,10 @@ static Str tuple_binding(Arena& arena, uint32_t index) {
 static bool split_float_member(Cursor& cur, TokenBuilder& out) {
   Cursor ahead = cur;
   ahead.bump();  // the `.`
-  std::string_view text = ahead.text();
+  Str text = ahead.text();
   SpanId span = ahead.tok().span;
   size_t dot = text.find('.');
-  if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos)
-    return false;
+  if (dot == Str::npos || text.find('.', dot + 1) != Str::npos) return false;
   Opt<uint32_t> first = member_number(out.arena(), text.substr(0, dot));
   Opt<uint32_t> second = member_number(out.arena(), text.substr(dot + 1));
   if (!first || !second) return false;
@@ -121,14 +119,14 @@ static Result<bool> leading_dot(Cursor& cur, TokenBuilder& out) {
 
 static bool starts_expression(const Cursor& cur) {
   if (cur.at_ident()) {
-    for (std::string_view w : EXPRESSION_START_WORDS) {
+    for (Str w : EXPRESSION_START_WORDS) {
       if (cur.at_word(w)) return true;
     }
     return false;
   }
   const Token& t = cur.tok();
   return t.kind == TokenKind::Punct &&
-         EXPRESSION_START_PUNCTS.find(cur.stream().text[t.text]) != std::string_view::npos;
+         EXPRESSION_START_PUNCTS.find(cur.stream().text[t.text]) != Str::npos;
 }
 
 Result<TokenStream> parse_token_expr(Cursor& cur, bool at_expression_start) {

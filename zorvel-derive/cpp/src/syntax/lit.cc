@@ -21,7 +21,7 @@ static bool is_ident_start(char c) {
 static bool is_ident_char(char c) { return is_ident_start(c) || is_ascii_digit(c); }
 
 // What follows a literal's closing quote or digits: nothing, or an identifier.
-static bool is_suffix(std::string_view s) {
+static bool is_suffix(Str s) {
   if (s.empty()) return true;
   if (!is_ident_start(s[0])) return false;
   for (char c : s) {
@@ -49,7 +49,7 @@ static void push_utf8(uint32_t c, StrBuf& out) {
 }
 
 // `\u{1F600}` from the `{`: one to six hex digits, `_` allowed after the first.
-static bool unicode_escape(std::string_view s, size_t& i, StrBuf& out) {
+static bool unicode_escape(Str s, size_t& i, StrBuf& out) {
   if (i >= s.size() || s[i] != '{') return false;
   ++i;
   uint32_t value = 0;
@@ -72,7 +72,7 @@ static bool unicode_escape(std::string_view s, size_t& i, StrBuf& out) {
 }
 
 // One escape, from the character after the backslash.
-static bool escape(std::string_view s, size_t& i, StrBuf& out) {
+static bool escape(Str s, size_t& i, StrBuf& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
@@ -105,7 +105,7 @@ static bool escape(std::string_view s, size_t& i, StrBuf& out) {
 }
 
 // `"..."` with escapes, from the opening quote; `i` is left after the closing one.
-static bool cooked_string(std::string_view s, size_t& i, StrBuf& value) {
+static bool cooked_string(Str s, size_t& i, StrBuf& value) {
   ++i;
   while (i < s.size()) {
     char c = s[i];
@@ -131,7 +131,7 @@ static bool cooked_string(std::string_view s, size_t& i, StrBuf& value) {
 }
 
 // `r#"..."#` from the `r`: the text between the quotes, as written.
-static bool raw_string(std::string_view s, size_t& i, StrBuf& value) {
+static bool raw_string(Str s, size_t& i, StrBuf& value) {
   ++i;
   size_t hashes = 0;
   while (i < s.size() && s[i] == '#') {
@@ -158,7 +158,7 @@ static bool raw_string(std::string_view s, size_t& i, StrBuf& value) {
   return false;
 }
 
-bool string_literal_value(Arena& arena, std::string_view text, Str& value) {
+bool string_literal_value(Arena& arena, Str text, Str& value) {
   value = Str();
   StrBuf buf(arena);
   size_t i = 0;
@@ -171,7 +171,7 @@ bool string_literal_value(Arena& arena, std::string_view text, Str& value) {
   return true;
 }
 
-bool integer_literal_value(std::string_view text, uint64_t& value, std::string_view& suffix) {
+bool integer_literal_value(Str text, uint64_t& value, Str& suffix) {
   value = 0;
   suffix = {};
   if (text.empty() || !is_ascii_digit(text[0])) return false;
@@ -202,7 +202,7 @@ bool integer_literal_value(std::string_view text, uint64_t& value, std::string_v
 Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index) {
   if (index >= ts.size()) return MacroError({}, "expected integer literal");
   const SpanId span = ts.tokens[index].span;
-  std::string_view text = ts.spelling(index);
+  Str text = ts.spelling(index);
   if (ts.tokens[index].kind != TokenKind::Literal || text.empty() || !is_ascii_digit(text[0]))
     return MacroError({span, span}, "expected integer literal");
   uint64_t value = 0;
@@ -222,7 +222,7 @@ Result<uint32_t> parse_member_number(const TokenStream& ts, uint32_t index) {
 }
 
 // The length of a well-formed UTF-8 sequence at `i`, or 0.
-static size_t utf8_length(std::string_view s, size_t i) {
+static size_t utf8_length(Str s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
   size_t n = 0;
   unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
@@ -247,7 +247,7 @@ static size_t utf8_length(std::string_view s, size_t i) {
   return n;
 }
 
-static uint32_t three_byte_code_point(std::string_view s, size_t i) {
+static uint32_t three_byte_code_point(Str s, size_t i) {
   const auto b = [&](size_t k) {
     return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k]));
   };
@@ -277,7 +277,7 @@ struct Appender {
 };
 }  // namespace
 
-void append_quoted(Arena& arena, Text& text, std::string_view value) {
+void append_quoted(Arena& arena, Text& text, Str value) {
   static const char HEX[] = "0123456789abcdef";
   text.reserve(arena, text.size() + value.size() + 2);
   Appender out{arena, text};
@@ -325,7 +325,7 @@ void append_quoted(Arena& arena, Text& text, std::string_view value) {
   out += '"';
 }
 
-Str quote_string(Arena& arena, std::string_view value) {
+Str quote_string(Arena& arena, Str value) {
   Text text;
   append_quoted(arena, text, value);
   return text.view();

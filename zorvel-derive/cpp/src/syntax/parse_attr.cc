@@ -1,6 +1,8 @@
 // Outer attributes: `#[path]`, `#[path(..)]`, `#[path[..]]`, `#[path{..}]`, `#[path = expr]`.
 #include "syntax/parse_common.h"
 
+#include <initializer_list>
+
 namespace zorvel {
 namespace syntax {
 

@@ -6,7 +6,7 @@ namespace syntax {
 
 // Strict and reserved words. The edition-dependent `async`, `await`, `dyn`, `try` and `gen`
 // are left out: in a 2015 crate they are ordinary names.
-static constexpr std::string_view KEYWORDS[] = {
+static constexpr Str KEYWORDS[] = {
     "abstract", "as",      "become",   "box",     "break", "const", "continue", "crate",
     "do",       "else",    "enum",     "extern",  "false", "final", "fn",       "for",
     "if",       "impl",    "in",       "let",     "loop",  "macro", "match",    "mod",
@@ -15,23 +15,23 @@ static constexpr std::string_view KEYWORDS[] = {
     "unsafe",   "unsized", "use",      "virtual", "where", "while", "yield",
 };
 
-bool is_keyword(std::string_view word) {
+bool is_keyword(Str word) {
   // Most names are longer than any keyword or capitalised; only `Self` is both.
   if (word.size() < 2 || word.size() > 8) return false;
   if (word[0] < 'a' && word != "Self") return false;
-  for (std::string_view k : KEYWORDS) {
+  for (Str k : KEYWORDS) {
     if (word == k) return true;
   }
   return false;
 }
 
-bool is_path_keyword(std::string_view word) {
+bool is_path_keyword(Str word) {
   return word == "self" || word == "Self" || word == "super" || word == "crate";
 }
 
 bool at_plain_ident(const Cursor& cur, uint32_t ahead) {
   if (!cur.at_ident(ahead)) return false;
-  std::string_view w = cur.text(ahead);
+  Str w = cur.text(ahead);
   return w != "_" && !is_keyword(w);
 }
 

@@ -3,7 +3,6 @@
 #define ZORVEL_PARSE_COMMON_H
 
 #include <cstdint>
-#include <string_view>
 
 #include "syntax/parse_generics.h"
 #include "syntax/syntax.h"
@@ -14,9 +13,9 @@ namespace syntax {
 
 /// A strict or reserved word of every edition, which a plain identifier may not be
 /// (`r#type` is an identifier, `type` is not; `async` and `dyn` are left to the context).
-bool is_keyword(std::string_view word);
+bool is_keyword(Str word);
 /// `self`, `Self`, `super`, `crate`: the keywords a path may use as a segment.
-bool is_path_keyword(std::string_view word);
+bool is_path_keyword(Str word);
 
 /// At an identifier that may name an item, field or parameter: a raw identifier, or a
 /// plain one that is no keyword and not `_`.

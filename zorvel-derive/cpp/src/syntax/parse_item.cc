@@ -1,6 +1,8 @@
 // The derive input: a struct, enum or union with its visibility, fields and variants.
 #include "syntax/parse_common.h"
 
+#include <initializer_list>
+
 namespace zorvel {
 namespace syntax {
 

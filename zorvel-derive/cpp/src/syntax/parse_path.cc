@@ -6,7 +6,7 @@ namespace syntax {
 
 static bool at_segment(const Cursor& cur, PathStyle style) {
   if (!cur.at_ident()) return false;
-  std::string_view w = cur.text();
+  Str w = cur.text();
   if (w == "_") return false;
   return style == PathStyle::Mod || !is_keyword(w) || is_path_keyword(w);
 }

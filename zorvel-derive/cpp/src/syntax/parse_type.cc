@@ -20,7 +20,7 @@ bool at_bound_start(const Cursor& cur) {
       cur.at_group(Delim::Paren) || at_path_sep(cur))
     return true;
   if (!cur.at_ident()) return false;
-  std::string_view w = cur.text();
+  Str w = cur.text();
   return w == "for" || w == "const" || w == "use" || is_path_keyword(w) ||
          (w != "_" && !is_keyword(w));
 }

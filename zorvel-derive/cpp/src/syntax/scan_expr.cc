@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "syntax/syntax.h"
 
@@ -68,7 +67,7 @@ enum class MatchKind : uint8_t {
 
 struct Matcher {
   MatchKind kind;
-  std::string_view text;  // Word, Symbol
+  Str text;  // Word, Symbol
 };
 
 enum class ActionKind : uint8_t { Goto, Nest, Unnest, Done };
@@ -89,8 +88,8 @@ struct StateRules {
   size_t count;
 };
 
-constexpr Matcher word(std::string_view w) { return {MatchKind::Word, w}; }
-constexpr Matcher symbol(std::string_view s) { return {MatchKind::Symbol, s}; }
+constexpr Matcher word(Str w) { return {MatchKind::Word, w}; }
+constexpr Matcher symbol(Str s) { return {MatchKind::Symbol, s}; }
 constexpr Matcher ANY_TOKEN = {MatchKind::AnyToken, {}};
 constexpr Matcher BINARY_OPERATOR = {MatchKind::BinaryOperator, {}};
 constexpr Matcher BRACE_BLOCK = {MatchKind::BraceBlock, {}};
@@ -315,49 +314,49 @@ constexpr ScanRule IF_ELSE[] = {
 };
 
 constexpr StateRules STATES[] = {
-    {State::Init, INIT, std::size(INIT)},
-    {State::Path, PATH, std::size(PATH)},
-    {State::Postfix, POSTFIX, std::size(POSTFIX)},
-    {State::Dot, DOT, std::size(DOT)},
-    {State::Method, METHOD, std::size(METHOD)},
-    {State::Range, RANGE, std::size(RANGE)},
-    {State::Cast, CAST, std::size(CAST)},
-    {State::Reference, REFERENCE, std::size(REFERENCE)},
-    {State::Raw, RAW, std::size(RAW)},
-    {State::Attribute, ATTRIBUTE, std::size(ATTRIBUTE)},
-    {State::Label, LABEL, std::size(LABEL)},
-    {State::Block, BLOCK, std::size(BLOCK)},
-    {State::Const, CONST, std::size(CONST)},
-    {State::Async, ASYNC, std::size(ASYNC)},
-    {State::Closure, CLOSURE, std::size(CLOSURE)},
-    {State::ClosureArgs, CLOSURE_ARGS, std::size(CLOSURE_ARGS)},
-    {State::ClosureRet, CLOSURE_RET, std::size(CLOSURE_RET)},
-    {State::ClosureRetType, CLOSURE_RET_TYPE, std::size(CLOSURE_RET_TYPE)},
-    {State::For, FOR, std::size(FOR)},
-    {State::Pattern, PATTERN, std::size(PATTERN)},
-    {State::BreakLabel, BREAK_LABEL, std::size(BREAK_LABEL)},
-    {State::BreakValue, BREAK_VALUE, std::size(BREAK_VALUE)},
-    {State::Continue, CONTINUE, std::size(CONTINUE)},
-    {State::Return, RETURN, std::size(RETURN)},
-    {State::IfThen, IF_THEN, std::size(IF_THEN)},
-    {State::IfElse, IF_ELSE, std::size(IF_ELSE)},
+    {State::Init, INIT, count_of(INIT)},
+    {State::Path, PATH, count_of(PATH)},
+    {State::Postfix, POSTFIX, count_of(POSTFIX)},
+    {State::Dot, DOT, count_of(DOT)},
+    {State::Method, METHOD, count_of(METHOD)},
+    {State::Range, RANGE, count_of(RANGE)},
+    {State::Cast, CAST, count_of(CAST)},
+    {State::Reference, REFERENCE, count_of(REFERENCE)},
+    {State::Raw, RAW, count_of(RAW)},
+    {State::Attribute, ATTRIBUTE, count_of(ATTRIBUTE)},
+    {State::Label, LABEL, count_of(LABEL)},
+    {State::Block, BLOCK, count_of(BLOCK)},
+    {State::Const, CONST, count_of(CONST)},
+    {State::Async, ASYNC, count_of(ASYNC)},
+    {State::Closure, CLOSURE, count_of(CLOSURE)},
+    {State::ClosureArgs, CLOSURE_ARGS, count_of(CLOSURE_ARGS)},
+    {State::ClosureRet, CLOSURE_RET, count_of(CLOSURE_RET)},
+    {State::ClosureRetType, CLOSURE_RET_TYPE, count_of(CLOSURE_RET_TYPE)},
+    {State::For, FOR, count_of(FOR)},
+    {State::Pattern, PATTERN, count_of(PATTERN)},
+    {State::BreakLabel, BREAK_LABEL, count_of(BREAK_LABEL)},
+    {State::BreakValue, BREAK_VALUE, count_of(BREAK_VALUE)},
+    {State::Continue, CONTINUE, count_of(CONTINUE)},
+    {State::Return, RETURN, count_of(RETURN)},
+    {State::IfThen, IF_THEN, count_of(IF_THEN)},
+    {State::IfElse, IF_ELSE, count_of(IF_ELSE)},
 };
 
 constexpr bool states_in_order() {
-  for (size_t i = 0; i < std::size(STATES); ++i) {
+  for (size_t i = 0; i < count_of(STATES); ++i) {
     if (static_cast<size_t>(STATES[i].state) != i) return false;
   }
-  return std::size(STATES) == static_cast<size_t>(State::IfElse) + 1;
+  return count_of(STATES) == static_cast<size_t>(State::IfElse) + 1;
 }
 static_assert(states_in_order(), "STATES is indexed by State");
 
 // Longer operators first, so that the longest one at the position wins.
-constexpr std::string_view BINARY_OPERATORS[] = {
+constexpr Str BINARY_OPERATORS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
 
-constexpr std::string_view RESERVED_WORDS[] = {
+constexpr Str RESERVED_WORDS[] = {
     "_",        "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",
     "continue", "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",
     "fn",       "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",
@@ -368,8 +367,8 @@ constexpr std::string_view RESERVED_WORDS[] = {
 
 }  // namespace
 
-bool is_reserved_word(std::string_view word) {
-  for (std::string_view w : RESERVED_WORDS) {
+bool is_reserved_word(Str word) {
+  for (Str w : RESERVED_WORDS) {
     if (w == word) return true;
   }
   return false;
@@ -380,7 +379,7 @@ bool is_reserved_word(std::string_view word) {
 static uint32_t literal_len(const Cursor& cur) {
   if (cur.at_literal() || cur.at_word("true") || cur.at_word("false")) return 1;
   if (cur.at_punct('-') && cur.at_literal(1)) {
-    std::string_view number = cur.text(1);
+    Str number = cur.text(1);
     if (!number.empty() && is_ascii_digit(number[0])) return 2;
   }
   return 0;
@@ -411,7 +410,7 @@ static Result<bool> try_match(const Matcher& m, Cursor& cur, uint32_t depth) {
       cur.bump_tree();
       return true;
     case MatchKind::BinaryOperator:
-      for (std::string_view op : BINARY_OPERATORS) {
+      for (Str op : BINARY_OPERATORS) {
         if (cur.eat_puncts(op)) return true;
       }
       return false;

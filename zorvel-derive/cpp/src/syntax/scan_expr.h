@@ -2,8 +2,6 @@
 #ifndef ZORVEL_SCAN_EXPR_H
 #define ZORVEL_SCAN_EXPR_H
 
-#include <string_view>
-
 #include "tokens/cursor.h"
 #include "tokens/diag.h"
 
@@ -17,7 +15,7 @@ Status scan_expr(Cursor& cur);
 
 /// A keyword, a reserved word, or `_`: a word that cannot name a field or a method unless
 /// written raw (`r#type`, which this answers false for).
-bool is_reserved_word(std::string_view word);
+bool is_reserved_word(Str word);
 
 }  // namespace zorvel
 

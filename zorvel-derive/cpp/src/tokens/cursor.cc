@@ -49,13 +49,13 @@ bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
 
 uint32_t Cursor::group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
 
-std::string_view Cursor::text(uint32_t ahead) const {
+Str Cursor::text(uint32_t ahead) const {
   const Token& t = tok(ahead);
   if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
   return ts_->spelling(t);
 }
 
-bool Cursor::at_word(std::string_view word, uint32_t ahead) const {
+bool Cursor::at_word(Str word, uint32_t ahead) const {
   const Token& t = tok(ahead);
   return t.kind == TokenKind::Ident && ts_->spelling(t) == word;
 }
@@ -65,7 +65,7 @@ bool Cursor::at_punct(char c, uint32_t ahead) const {
   return t.kind == TokenKind::Punct && t.len == 1 && ts_->text[t.text] == c;
 }
 
-bool Cursor::at_puncts(std::string_view chars) const {
+bool Cursor::at_puncts(Str chars) const {
   uint32_t i = see(pos_);
   for (size_t k = 0; k < chars.size(); ++k) {
     if (i >= end_) return false;
@@ -90,7 +90,7 @@ bool Cursor::at_group(Delim d) const {
   return t.kind == TokenKind::Open && t.delim == d;
 }
 
-bool Cursor::eat_word(std::string_view word) {
+bool Cursor::eat_word(Str word) {
   if (!at_word(word)) return false;
   bump();
   return true;
@@ -102,7 +102,7 @@ bool Cursor::eat_punct(char c) {
   return true;
 }
 
-bool Cursor::eat_puncts(std::string_view chars) {
+bool Cursor::eat_puncts(Str chars) {
   if (!at_puncts(chars)) return false;
   bump_n(static_cast<uint32_t>(chars.size()));
   return true;
@@ -123,7 +123,7 @@ Cursor Cursor::group_contents(Delim d) const {
   return Cursor(*ts_, open + 1, ts_->tokens[open].partner);
 }
 
-ZV_COLD MacroError Cursor::error(std::string_view message) const {
+ZV_COLD MacroError Cursor::error(Str message) const {
   if (eof()) {
     SpanId s = at_index(end_).span;
     Str text = "unexpected end of input";
@@ -148,9 +148,7 @@ ZV_COLD bool Lookahead::check(bool matched, const char* display) {
   return matched;
 }
 
-ZV_COLD bool Lookahead::word(std::string_view w, const char* display) {
-  return check(cur_.at_word(w), display);
-}
+ZV_COLD bool Lookahead::word(Str w, const char* display) { return check(cur_.at_word(w), display); }
 ZV_COLD bool Lookahead::ident() { return check(cur_.at_ident(), "identifier"); }
 ZV_COLD bool Lookahead::punct(char c, const char* display) {
   return check(cur_.at_punct(c), display);
@@ -160,7 +158,7 @@ ZV_COLD bool Lookahead::literal(const char* display) { return check(cur_.at_lite
 ZV_COLD bool Lookahead::string_literal() {
   bool is_str = false;
   if (cur_.at_literal()) {
-    std::string_view t = cur_.text();
+    Str t = cur_.text();
     is_str = !t.empty() &&
              (t[0] == '"' || (t[0] == 'r' && t.size() > 1 && (t[1] == '"' || t[1] == '#')));
   }

@@ -3,7 +3,6 @@
 #define ZORVEL_CURSOR_H
 
 #include <cstdint>
-#include <string_view>
 
 #include "tokens/diag.h"
 #include "tokens/token.h"
@@ -38,14 +37,14 @@ class Cursor {
   /// one, through its Open token).
   const Token& tok(uint32_t ahead = 0) const;
   uint32_t tok_index(uint32_t ahead = 0) const;
-  std::string_view text(uint32_t ahead = 0) const;
+  Str text(uint32_t ahead = 0) const;
 
   bool at_ident(uint32_t ahead = 0) const;
   /// An identifier spelled exactly `word` (so `r#if` is not `if`).
-  bool at_word(std::string_view word, uint32_t ahead = 0) const;
+  bool at_word(Str word, uint32_t ahead = 0) const;
   bool at_punct(char c, uint32_t ahead = 0) const;
   /// Punctuation characters `chars` in a row, each but the last joined to the next.
-  bool at_puncts(std::string_view chars) const;
+  bool at_puncts(Str chars) const;
   bool at_literal(uint32_t ahead = 0) const;
   /// A lifetime: `'` joined to an identifier.
   bool at_lifetime() const;
@@ -53,9 +52,9 @@ class Cursor {
   bool at_group(Delim d) const;
   bool at_any_group() const;
 
-  bool eat_word(std::string_view word);
+  bool eat_word(Str word);
   bool eat_punct(char c);
-  bool eat_puncts(std::string_view chars);
+  bool eat_puncts(Str chars);
 
   /// Steps over the next see-through token (a visible group whole).
   void bump();
@@ -74,7 +73,7 @@ class Cursor {
 
   /// An error at the next token, or "unexpected end of input, ..." at the scope's close; the
   /// message is a literal or text in the stream's arena.
-  MacroError error(std::string_view message) const;
+  MacroError error(Str message) const;
   /// "unexpected token" at the next token, unless the scope is done.
   Status expect_end() const;
 
@@ -116,7 +115,7 @@ class Cursor {
 class Lookahead {
  public:
   explicit Lookahead(const Cursor& cur) : cur_(cur) {}
-  bool word(std::string_view w, const char* display);
+  bool word(Str w, const char* display);
   bool ident();
   bool punct(char c, const char* display);
   bool lifetime();

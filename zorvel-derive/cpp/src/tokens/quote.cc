@@ -9,11 +9,11 @@ namespace zorvel {
 // The generated code's own bindings. Written with a span of the input (to point the
 // compiler's messages there), they must still resolve as the derive's: the input may come
 // from a `macro_rules!` caller, whose `self` is not the generated method's.
-static bool names_binding(std::string_view word) {
+static bool names_binding(Str word) {
   return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
 }
 
-uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) {
+uint32_t TokenBuilder::push(TokenKind kind, Str text, SpanId span) {
   Token t;
   t.kind = kind;
   t.text = static_cast<uint32_t>(out_.text.size());
@@ -26,22 +26,22 @@ uint32_t TokenBuilder::push(TokenKind kind, std::string_view text, SpanId span) 
   return static_cast<uint32_t>(out_.tokens.size() - 1);
 }
 
-void TokenBuilder::ident(std::string_view text, SpanId span, uint8_t flags) {
+void TokenBuilder::ident(Str text, SpanId span, uint8_t flags) {
   uint32_t i = push(TokenKind::Ident, text, span);
   if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
 void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
-  uint32_t i = push(TokenKind::Punct, std::string_view(&c, 1), span);
+  uint32_t i = push(TokenKind::Punct, Str(&c, 1), span);
   out_.tokens[i].spacing = spacing;
 }
 
-void TokenBuilder::literal(std::string_view text, SpanId span, uint8_t flags) {
+void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
   uint32_t i = push(TokenKind::Literal, text, span);
   if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
-void TokenBuilder::string_literal(std::string_view value, SpanId span) {
+void TokenBuilder::string_literal(Str value, SpanId span) {
   Token t;
   t.kind = TokenKind::Literal;
   t.text = static_cast<uint32_t>(out_.text.size());
@@ -91,7 +91,7 @@ void TokenBuilder::copy(const TokenStream& from, TokRange r) {
     if (contiguous) {
       t.text = t.len == 0 ? at : t.text - lo + at;
     } else {
-      std::string_view s = from.spelling(t);
+      Str s = from.spelling(t);
       t.text = static_cast<uint32_t>(out_.text.size());
       out_.text.append(*arena_, s);
     }
@@ -180,7 +180,7 @@ uint8_t class_of(char c) { return CHAR_CLASSES.of[static_cast<unsigned char>(c)]
 
 }  // namespace
 
-void TokenBuilder::source(std::string_view text, SpanId span) {
+void TokenBuilder::source(Str text, SpanId span) {
   in_template_ = true;
   size_t i = 0;
   const size_t n = text.size();

@@ -3,7 +3,6 @@
 #define ZORVEL_QUOTE_H
 
 #include <cstdint>
-#include <string_view>
 
 #include "tokens/token.h"
 
@@ -19,15 +18,15 @@ class TokenBuilder {
   /// a group that a closing bracket closes, in this call or a later one. Every token gets
   /// `span`; with a span of the input, the generated bindings (`self`, `source`, ...) are
   /// located there but resolve as the derive's own (`LOCATED`).
-  void source(std::string_view text, SpanId span = CALL_SITE);
+  void source(Str text, SpanId span = CALL_SITE);
 
   /// `flags`: `LOCATED` for a name of the input that the generated code uses where the
   /// compiler must not lint it as the user's own (a deprecated item or field).
-  void ident(std::string_view text, SpanId span, uint8_t flags = 0);
+  void ident(Str text, SpanId span, uint8_t flags = 0);
   void punct(char c, Spacing spacing, SpanId span);
-  void literal(std::string_view text, SpanId span, uint8_t flags = 0);
+  void literal(Str text, SpanId span, uint8_t flags = 0);
   /// A string literal for `value`, escaped as needed.
-  void string_literal(std::string_view value, SpanId span);
+  void string_literal(Str value, SpanId span);
   void open(Delim d, SpanId span);
   void close();
 
@@ -46,7 +45,7 @@ class TokenBuilder {
   TokenStream finish();
 
  private:
-  uint32_t push(TokenKind kind, std::string_view text, SpanId span);
+  uint32_t push(TokenKind kind, Str text, SpanId span);
   void append_token(const Token& t) {
     if (out_.tokens.size() == out_.tokens.capacity()) grow_tokens();
     out_.tokens.push_unchecked(t);

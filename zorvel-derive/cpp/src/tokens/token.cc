@@ -96,13 +96,13 @@ Str to_plain_text(const TokenStream& ts) {
   char last = 0;
   for (uint32_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts.tokens[i];
-    std::string_view s;
+    Str s;
     char c = 0;
     if (t.kind == TokenKind::Open) c = open_char(t.delim);
     if (t.kind == TokenKind::Close) c = close_char(t.delim);
     if ((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && c == 0) continue;
     if (c)
-      s = std::string_view(&c, 1);
+      s = Str(&c, 1);
     else
       s = ts.spelling(t);
     // Words need a space between them; everything else reads fine either way, but a

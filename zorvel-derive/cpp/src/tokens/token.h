@@ -3,7 +3,6 @@
 #define ZORVEL_TOKEN_H
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/support.h"
 
@@ -75,17 +74,15 @@ struct TokenStream {
     return s;
   }
 
-  ZV_INLINE std::string_view spelling(const Token& t) const {
-    return {text.data() + t.text, t.len};
-  }
-  ZV_INLINE std::string_view spelling(uint32_t i) const { return spelling(tokens[i]); }
+  ZV_INLINE Str spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
+  ZV_INLINE Str spelling(uint32_t i) const { return spelling(tokens[i]); }
   ZV_INLINE uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
   ZV_INLINE bool empty() const { return tokens.empty(); }
   /// The index just past the token tree that starts at `i`.
   ZV_INLINE uint32_t tree_end(uint32_t i) const {
     return tokens[i].kind == TokenKind::Open ? tokens[i].partner + 1 : i + 1;
   }
-  ZV_INLINE bool is_ident(uint32_t i, std::string_view word) const {
+  ZV_INLINE bool is_ident(uint32_t i, Str word) const {
     return i < size() && tokens[i].kind == TokenKind::Ident && spelling(i) == word;
   }
   ZV_INLINE bool is_punct(uint32_t i, char c) const {
