@@ -26,7 +26,7 @@ runtime_crate=$(ls "$target"/package/zorvel-[0-9]*.crate)
 
 # The engine's sources are in the package; its tests, tools, fuzzers and benchmarks are not.
 listing=$(tar -tzf "$derive_crate")
-for wanted in cpp/include/zorvel_abi.h cpp/engine.cc cpp/src/abi/abi.cc build.rs src/lib.rs; do
+for wanted in cpp/include/zorvel_abi.h cpp/engine.cc cpp/engine_cold.cc cpp/src/abi/abi.cc build.rs src/lib.rs; do
   if ! grep -q "^[^/]*/$wanted\$" <<<"$listing"; then
     echo "error: $(basename "$derive_crate") lacks $wanted" >&2
     exit 1

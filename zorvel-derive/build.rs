@@ -1,16 +1,23 @@
-// Compiles the C++ engine (`cpp/engine.cc`, which includes `cpp/src/*/*.cc`) into a static library
-// linked into the macro; `build/cxx.rs` holds how.
+// Compiles the C++ engine (`cpp/engine.cc` and `cpp/engine_cold.cc`, which include
+// `cpp/src/*/*.cc`) into a static library linked into the macro; `build/cxx.rs` holds how.
 #[path = "build/cxx.rs"]
 mod cxx;
 
 fn main() {
     cxx::Library {
         name: "zorvel_engine",
-        // The engine as one translation unit: it includes every engine source but the lexer,
-        // which only the tools and tests need. One unit parses the standard headers once.
+        // Every engine source but the lexer, which only the tools and tests need: the optimised
+        // sources (and for g++ all of them) in one unit, for clang++ the others in a second.
         units: &["cpp/engine.cc"],
+        unoptimised_units: &["cpp/engine_cold.cc"],
         include_dirs: &["cpp/src", "cpp/include"],
-        watched: &["cpp/engine.cc", "cpp/src", "cpp/include", "build/cxx.rs"],
+        watched: &[
+            "cpp/engine.cc",
+            "cpp/engine_cold.cc",
+            "cpp/src",
+            "cpp/include",
+            "build/cxx.rs",
+        ],
     }
     .build();
     detect_provide_api();

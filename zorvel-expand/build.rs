@@ -15,9 +15,11 @@ fn main() {
             "../zorvel-derive/cpp/src/tokens/lexer.cc",
             "../zorvel-derive/cpp/tools/zorvel_expand.cc",
         ],
+        unoptimised_units: &["../zorvel-derive/cpp/engine_cold.cc"],
         include_dirs: &["../zorvel-derive/cpp/src", "../zorvel-derive/cpp/include"],
         watched: &[
             "../zorvel-derive/cpp/engine.cc",
+            "../zorvel-derive/cpp/engine_cold.cc",
             "../zorvel-derive/cpp/src",
             "../zorvel-derive/cpp/include",
             "../zorvel-derive/cpp/tools/zorvel_expand.cc",

@@ -16,8 +16,9 @@ use std::path::{Path, PathBuf};
 use std::process::{exit, Command, Stdio};
 
 /// Optimisation level, whatever the cargo profile says (cargo builds proc macros unoptimised
-/// by default). It applies to the engine's hot paths only: `cpp/engine.cc` compiles the rest
-/// without optimisation, which costs an expansion little and saves most of the compile. Wholly
+/// by default). It applies to the engine's hot paths only: the rest is compiled without
+/// optimisation (see `cpp/engine.cc`), which costs an expansion little and saves most of the
+/// compile. Wholly
 /// unoptimised, an expansion takes about three times the instructions; -O1 runs about as fast
 /// as -O2 and compiles a fifth faster.
 pub const OPT_LEVEL: &str = "1";
@@ -29,8 +30,7 @@ const PROBE: &str = r#"#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <utility>
-int main() { std::string_view v("ok"); return static_cast<int>(std::move(v).size()) - 2; }
+int main() { std::string_view v("ok"); return static_cast<int>(v.size()) - 2; }
 "#;
 
 /// What to compile: translation units (each compiled by one compiler process, one after the
@@ -39,6 +39,8 @@ int main() { std::string_view v("ok"); return static_cast<int>(std::move(v).size
 pub struct Library<'a> {
     pub name: &'a str,
     pub units: &'a [&'a str],
+    /// Units compiled without optimisation, after the others.
+    pub unoptimised_units: &'a [&'a str],
     pub include_dirs: &'a [&'a str],
     /// Files and directories whose change rebuilds the library.
     pub watched: &'a [&'a str],
@@ -59,14 +61,16 @@ impl Library<'_> {
         let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
         let compiler = Compiler::from_env(&target);
         let mut objects = Vec::new();
-        for (i, unit) in self.units.iter().enumerate() {
+        let units = self.units.iter().map(|unit| (unit, OPT_LEVEL));
+        let unoptimised = self.unoptimised_units.iter().map(|unit| (unit, "0"));
+        for (i, (unit, level)) in units.chain(unoptimised).enumerate() {
             let stem = Path::new(unit)
                 .file_stem()
                 .map_or("unit".into(), |s| s.to_string_lossy());
             let object = out_dir.join(format!("{}-{i}-{stem}.o", self.name));
             let mut command = compiler.command();
             command.args(target.default_flags(&compiler));
-            command.arg(format!("-O{OPT_LEVEL}"));
+            command.arg(format!("-O{level}"));
             // Debug information would add a third to the compile time; CXXFLAGS=-g brings it
             // back for whoever debugs the engine inside the compiler.
             command.args(["-std=c++17", "-Wall", "-Wextra"]);
@@ -460,7 +464,8 @@ mod msvc {
         for dir in library.include_dirs {
             build.include(dir);
         }
-        for unit in library.units {
+        // One level for every unit: the unoptimised ones are empty for MSVC.
+        for unit in library.units.iter().chain(library.unoptimised_units) {
             build.file(unit);
         }
         if let Err(e) = build.try_compile(library.name) {

@@ -1,14 +1,17 @@
-// The engine as one translation unit: the build script compiles this file alone, and CMake's
-// engine library is built from it too, so that what the tests exercise is what the macro runs.
-// Every engine source but the lexer (the derive is handed tokens, never text) is listed here,
-// folder by folder; a source added to the engine is added to this list.
+// The engine as the build script compiles it: this file, with optimisation, and
+// `engine_cold.cc`, without (a unit that is empty but for clang++, see there). CMake's engine
+// library is built from the two too, so that what the tests exercise is what the macro runs.
+// Every engine source but the lexer (the derive is handed tokens, never text) is listed in
+// one of the two, folder by folder; a source added to the engine is added to a list.
 //
 // The sources first, which every expansion spends most of its time in (the C ABI and the
 // plan of the answer, the arena and its arrays, the token builder, the cursor, the parsers'
 // shared steps), are optimised at the level the build script asks for. The rest runs a few
 // times per item, or only on rejected input, and is compiled without optimisation: optimising
 // it too would take g++ half as long again and clang++ about two and a half times as long,
-// for little of an expansion's time.
+// for little of an expansion's time. For clang++ most of the rest is a unit of its own,
+// `engine_cold.cc`, compiled without optimisation on the command line; the parsers that
+// recurse stay here (see below).
 //
 // The headers' functions are of two kinds. The accessors of the containers and records
 // (`ZV_INLINE`) are inlined everywhere, optimised in the optimised sources, so that neither
@@ -82,33 +85,21 @@
 #pragma GCC optimize("O0")
 #endif
 
-// The unoptimised sources.
-#include "src/base/unicode.cc"
-#include "src/gen/expand.cc"
-#include "src/gen/expand_common.cc"
-#include "src/gen/expand_enum.cc"
-#include "src/gen/expand_struct.cc"
-#include "src/gen/provide.cc"
-#include "src/model/ast.cc"
-#include "src/model/attr.cc"
-#include "src/model/fmt.cc"
-#include "src/model/generics.cc"
-#include "src/model/prop.cc"
-#include "src/model/token_expr.cc"
-#include "src/model/valid.cc"
-#include "src/syntax/lit.cc"
-#include "src/syntax/parse_attr.cc"
+// The parsers that recurse on nested input: unoptimised, but in this unit for every compiler.
+// clang++ without optimisation on its command line gives their frames up to twice the stack
+// that it gives them here, which a deeply nested item on a small stack would overflow.
 #include "src/syntax/parse_generics.cc"
 #include "src/syntax/parse_item.cc"
 #include "src/syntax/parse_path.cc"
 #include "src/syntax/parse_type.cc"
-#include "src/syntax/print.cc"
 #include "src/syntax/scan_expr.cc"
-#include "src/tokens/diag.cc"
-#include "src/tokens/token.cc"
 
 #if defined(__clang__)
 #pragma clang optimize on
 #elif defined(__GNUC__)
 #pragma GCC pop_options
 #endif
+
+// The other unoptimised sources: for clang++ a translation unit of their own (see above).
+#define ZORVEL_ENGINE_UNIT
+#include "engine_cold.cc"
