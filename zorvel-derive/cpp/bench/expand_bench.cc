@@ -13,7 +13,8 @@
 //                       besides the tokens it returns
 //   used/flat           the part of the peak that the arena handed out; the rest is the end
 //                       of its last chunk, taken from the heap (and counted in the peak) but
-//                       never written
+//                       never written. Through the C ABI: of the arena the caller receives
+//                       (the answer's own is freed before the call returns)
 // The heap figures come from one untimed expansion through the counting `operator new` below.
 #include <benchmark/benchmark.h>
 
@@ -294,8 +295,8 @@ void run_expand(benchmark::State& state, const std::string& src, Outcome expecte
   report(state, item, out_tokens, heap);
 }
 
-// What the macro crate calls: the input is checked and copied in, the answer checked and
-// handed out as a plan, and freed by the caller.
+// What the macro crate calls: the input is checked, its records copied in (its text read where
+// it is), the answer checked and handed out as a plan, and freed by the caller.
 void run_abi(benchmark::State& state, const std::string& src) {
   constexpr uint32_t OPTIONS = ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN;
   const Lexed lexed = lex_or_die(src);
