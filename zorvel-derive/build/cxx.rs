@@ -18,9 +18,8 @@ use std::process::{exit, Command, Stdio};
 /// Optimisation level, whatever the cargo profile says (cargo builds proc macros unoptimised
 /// by default). It applies to the engine's hot paths only: the rest is compiled without
 /// optimisation (see `cpp/engine.cc`), which costs an expansion little and saves most of the
-/// compile. Wholly
-/// unoptimised, an expansion takes about three times the instructions; -O1 runs about as fast
-/// as -O2 and compiles a fifth faster.
+/// compile. Wholly unoptimised, an expansion takes about three times the instructions; -O1
+/// runs about as fast as -O2 and compiles a fifth faster.
 pub const OPT_LEVEL: &str = "1";
 
 /// Standard headers the engine needs: a compiler without a C++17 library fails on these.
