@@ -58,8 +58,28 @@ void* Arena::alloc_slow(size_t bytes) {
   return p;
 }
 
+// The highest and the lowest bit set of `v` (not 0).
+static int highest_bit(uint64_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 63 - __builtin_clzll(v);
+#else
+  int b = 0;
+  while (v >>= 1) ++b;
+  return b;
+#endif
+}
+static int lowest_bit(uint64_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(v);
+#else
+  int b = 0;
+  while ((v & 1) == 0) v >>= 1, ++b;
+  return b;
+#endif
+}
+
 // The class of a block of `bytes` (not 0): the highest bit set.
-static int size_class(size_t bytes) { return 63 - __builtin_clzll(bytes); }
+static int size_class(size_t bytes) { return highest_bit(bytes); }
 
 void Arena::keep(char* block, size_t bytes) {
   bytes &= ~size_t{7};  // so that a block cut from its end stays aligned
@@ -83,7 +103,7 @@ void* Arena::reuse(size_t bytes) {
   if (free_[c] == nullptr || free_[c]->bytes < bytes) {
     const uint64_t larger = classes_ & ~((uint64_t{2} << c) - 1);
     if (larger == 0) return nullptr;
-    c = __builtin_ctzll(larger);
+    c = lowest_bit(larger);
   }
   Free* f = free_[c];
   const size_t rest = f->bytes - bytes;

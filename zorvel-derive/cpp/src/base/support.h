@@ -14,7 +14,13 @@
 // containers and records, a field access or two each. Without it every array's type would
 // bring its own copy of each, compiled unoptimised where the caller is, and the optimised
 // steps would call them out of line.
+#if defined(__GNUC__) || defined(__clang__)
 #define ZV_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define ZV_INLINE __forceinline
+#else
+#define ZV_INLINE inline
+#endif
 
 // Compiled without optimisation wherever it is defined: a function of an optimised source that
 // runs only on rejected input, or a few times per item, which optimising would only make
@@ -25,6 +31,15 @@
 #define ZV_COLD __attribute__((optimize("O0"), noinline))
 #else
 #define ZV_COLD
+#endif
+
+// Never inlined, and laid out apart from the hot code: the rare path of a hot step.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZV_RARE __attribute__((cold, noinline))
+#elif defined(_MSC_VER)
+#define ZV_RARE __declspec(noinline)
+#else
+#define ZV_RARE
 #endif
 
 namespace zorvel {
@@ -62,7 +77,7 @@ class Str {
 
   ZV_INLINE constexpr Str() = default;
   ZV_INLINE constexpr Str(const char* p, size_t n) : p_(p), n_(n) {}
-  ZV_INLINE constexpr Str(const char* s) : p_(s), n_(__builtin_strlen(s)) {}
+  ZV_INLINE constexpr Str(const char* s) : p_(s), n_(length(s)) {}
   template <typename S, typename = typename S::traits_type>
   ZV_INLINE Str(const S& s) : p_(s.data()), n_(s.size()) {}
   template <typename S, typename = typename S::traits_type>
@@ -114,6 +129,17 @@ class Str {
   friend bool operator<(Str a, Str b);
 
  private:
+  // The length of a C string, also in constant expressions.
+  static constexpr size_t length(const char* s) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_strlen(s);
+#else
+    size_t n = 0;
+    while (s[n] != 0) ++n;
+    return n;
+#endif
+  }
+
   const char* p_ = nullptr;
   size_t n_ = 0;
 };

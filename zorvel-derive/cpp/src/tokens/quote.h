@@ -51,7 +51,7 @@ class TokenBuilder {
     out_.tokens.push_unchecked(t);
   }
   // Room for one more token, rarely needed: out of the way of the common path.
-  __attribute__((cold, noinline)) void grow_tokens();
+  ZV_RARE void grow_tokens();
   bool grow_into_text();
   bool text_follows_tokens() const;
 
