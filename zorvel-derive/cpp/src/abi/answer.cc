@@ -278,7 +278,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
-constexpr uint32_t MIN_RUN = 6;
+constexpr uint32_t MIN_RUN = 8;
 
 // The plan being written: its records, the head text (the runs and the head literals), and
 // the spellings of the other token records, joined by `finish`.
