@@ -29,7 +29,6 @@ struct Classes {
     }
   }
   bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
-  uint8_t operator[](char c) const { return of[static_cast<unsigned char>(c)]; }
 };
 
 constexpr Classes CLASSES;
@@ -50,24 +49,16 @@ inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#
 // `$crate`, which it hands macros itself; or neither.
 enum IdentClass { NO_IDENT, POSSIBLE, PLAIN };
 
-ZV_INLINE IdentClass ident_class(Str word) {
+inline IdentClass ident_class(Str word) {
   const bool raw = raw_prefix(word);
   if (raw) {
     word.remove_prefix(2);
   } else if (word == "$crate") {
     return POSSIBLE;
   }
-  const char* p = word.data();
-  const size_t n = word.size();
-  if (n == 0 || !CLASSES.is(p[0], START | HIGH)) return NO_IDENT;
-  // The classes any character has, four characters at a time.
-  uint8_t seen = 0;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    seen |= static_cast<uint8_t>(CLASSES[p[i]] | CLASSES[p[i + 1]] | CLASSES[p[i + 2]] |
-                                 CLASSES[p[i + 3]]);
-  }
-  for (; i < n; ++i) seen |= CLASSES[p[i]];
+  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
+  uint8_t seen = 0;  // the classes any character has
+  for (char c : word) seen |= CLASSES.of[static_cast<unsigned char>(c)];
   if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
@@ -109,8 +100,9 @@ static T* array(Arena& a, uint32_t n) {
 // What one pass over the answer, from its end, learns of each token.
 struct Survey {
   uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
-  uint32_t* upto;      // for a copy without flags only: the end of the stretch from it in which
-                       // every token but a Close repeats the input at the same distance
+  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
+                       // the stretch from it in which every token but a Close repeats the input
+                       // at the same distance
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -149,15 +141,6 @@ struct SpanTable {
   }
 };
 
-// `upto` of the copy without flags at `i` of the input token `j`, `next` being the token after
-// it that is no Close (NONE for none). `upto` is only written, and read, for such copies.
-inline uint32_t stretch(const uint32_t* of, const Token* tokens, const uint32_t* upto,
-                        uint32_t next, uint32_t n, uint32_t i, uint32_t j) {
-  if (next == NONE) return n;
-  const bool follows = of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
-  return follows ? upto[next] : next;
-}
-
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
 static bool survey(const TokenStream& item, const TokenStream& out, uint32_t span_count,
@@ -175,10 +158,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
     uint32_t close;
     bool text;  // all its trees so far can be text
   };
-  // The groups entered, from their end, above an entry that stands for the answer's top
-  // level, so that there is always one to tell whether a tree is text.
-  Vec<Entered> groups;
-  groups.push_back(a, {NONE, true});
+  Vec<Entered> groups;   // the groups entered, from their end
   uint32_t next = NONE;  // the token after this one that is no Close, nearest first
   size_t spelled = 0;
   // The bits of a token's first four bytes above those of a delimiter, of Joint and of
@@ -198,22 +178,9 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
       return false;
     }
     spelled += t.len;
-    const bool at_call_site = t.span == CALL_SITE;
-    // The input token it repeats: none at the call site. A leaf that repeats one has the
-    // compiler's own spelling, and needs no check of its own.
-    const uint32_t j =
-        at_call_site || t.kind == TokenKind::Close ? NONE : spans.copied(item, out, i);
-    if (j != NONE && t.kind != TokenKind::Open) {
-      of[i] = j;
-      if (t.flags == 0) upto[i] = stretch(of, tokens, upto, next, n, i, j);
-      text[i] = 0;
-      groups.back().text = false;
-      next = i;
-      continue;
-    }
     const Str word(chars + t.text, t.len);
-    bool ok = true;                             // a token the macro crate can make from its record
-    bool plain = at_call_site && t.flags == 0;  // and one text can say
+    bool ok = true;  // a token the macro crate can make from its record
+    bool plain = t.span == CALL_SITE && t.flags == 0;  // and one text can say
     switch (t.kind) {
       case TokenKind::Close:
         if (t.partner >= i) return false;
@@ -222,7 +189,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
         text[i] = 0;
         continue;
       case TokenKind::Open: {
-        if (groups.size() == 1) return false;
+        if (groups.empty()) return false;
         const Entered g = groups.back();
         groups.pop_back();
         const Token& close = tokens[g.close];
@@ -265,16 +232,22 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
       }
       default: return false;  // no token kind
     }
+    // A token at the call site repeats no input token.
+    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
     of[i] = j;
     // Made by the macro crate from its record, it must be a token the compiler can make.
     if (j == NONE && !ok) return false;
-    if (j != NONE && t.flags == 0) upto[i] = stretch(of, tokens, upto, next, n, i, j);
+    if (j != NONE && t.flags == 0) {
+      const bool follows =
+          next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
+      upto[i] = follows ? upto[next] : next == NONE ? n : next;
+    }
     text[i] = plain;
-    if (!plain) groups.back().text = false;
+    if (!groups.empty() && !plain) groups.back().text = false;
     next = i;
   }
   s.spelled = spelled;
-  return groups.size() == 1 && spelled + 8 * size_t{n} < UINT32_MAX / 2;
+  return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
