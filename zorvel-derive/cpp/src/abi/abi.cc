@@ -29,8 +29,10 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // The caller's records before anything trusts them: known kinds, delimiters and spacings,
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
 // not empty, groups have none to speak of), span ids inside the caller's table, and groups
-// that nest, each Open and Close naming the other.
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena) {
+// that nest, each Open and Close naming the other. `header`: the tokens outside every group
+// but `#` and `;` (as `header_tokens` counts them).
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena,
+                        uint32_t& header) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
@@ -41,6 +43,11 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
     if (t.text > in.text_len || t.len > in.text_len - t.text) return false;
     if (t.span >= span_count) return false;
+    if (open.empty() && t.kind != ZORVEL_OPEN &&
+        !(t.kind == ZORVEL_PUNCT && t.len == 1 &&
+          (in.text[t.text] == '#' || in.text[t.text] == ';'))) {
+      ++header;
+    }
     switch (t.kind) {
       case ZORVEL_IDENT:
       case ZORVEL_LITERAL:
@@ -109,10 +116,11 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
         new zorvel::Arena(plan ? zorvel::scratch_chunk_size(n, input->text_len)
                                : zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
     zorvel::Arena& arena = *guard.arena;
-    zorvel::Arena work(plan ? zorvel::answer_chunk_size(n, input->text_len) : 0);
-    zorvel::Arena& answer_arena = plan ? work : arena;
-    if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
+    uint32_t header = 0;
+    if (!zorvel::valid_input(*input, span_count, arena, header)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
+    zorvel::Arena work(plan ? zorvel::answer_chunk_size(n, input->text_len, header) : 0);
+    zorvel::Arena& answer_arena = plan ? work : arena;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
 
