@@ -221,12 +221,12 @@ size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
 }
 
 size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
-  return 3072 + 19 * (20 * size_t{tokens} + text) / 4;
+  return 3072 + 20 * size_t{tokens} + 9 * (20 * size_t{tokens} + text) / 4;
 }
 
 size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 3072 + 20 * size_t{tokens} + 25 * flat / 8 + generics_bytes(header);
+  return 3072 + 25 * flat / 8 + generics_bytes(header);
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {

@@ -151,6 +151,10 @@ class Arena {
  public:
   /// `first_chunk`: the size of the first chunk; later ones grow with what the arena holds.
   explicit Arena(size_t first_chunk = 4096) : next_chunk_(first_chunk) {}
+  /// The size of the first chunk, when none is taken yet.
+  void size_first_chunk(size_t bytes) {
+    if (chunk_ == nullptr) next_chunk_ = bytes;
+  }
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena();
@@ -224,11 +228,10 @@ class Arena {
 /// visibility, keyword and name, they are its generics and where clause, which every
 /// implementation repeats.
 size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header = 0);
-/// The first chunk of an arena for what an expansion builds beside its answer (the syntax
-/// tree and the model), emptied afterwards for the plan of the answer and what it is built
-/// with, whichever takes more.
+/// The first chunk of an arena for what an expansion builds beside its answer: a copy of the
+/// input's records, the syntax tree and the model.
 size_t scratch_chunk_size(uint32_t tokens, uint32_t text);
-/// The first chunk of an arena that holds an answer alone, with a copy of the input's records.
+/// The first chunk of an arena that holds an answer alone.
 size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header = 0);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
