@@ -25,9 +25,15 @@ inline bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_
   std::vector<ZorvelToken> records(item.size());
   for (uint32_t i = 0; i < item.size(); ++i) {
     const Token& t = item.tokens[i];
-    records[i] = ZorvelToken{static_cast<uint8_t>(t.kind), static_cast<uint8_t>(t.delim),
-                             static_cast<uint8_t>(t.spacing), t.flags, t.text, t.len, t.span,
-                             t.partner};
+    ZorvelToken& r = records[i];
+    r.kind = static_cast<uint8_t>(t.kind);
+    r.delim = static_cast<uint8_t>(t.delim);
+    r.spacing = static_cast<uint8_t>(t.spacing);
+    r.reserved = t.flags;
+    r.text = t.text;
+    r.len = t.len;
+    r.span = t.span;
+    r.partner = t.partner;
   }
   const ZorvelTokens in{records.data(), item.size(), item.text.data(), item.text.size()};
   return plan_answer(in, out, span_count, plan);

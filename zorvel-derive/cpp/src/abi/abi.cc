@@ -137,7 +137,8 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     zorvel::ArenaGuard guard{nullptr};  // the caller's
     zorvel::TokenStream answer;
     if ((options & ZORVEL_OPTION_PLAN) == 0) {
-      guard.arena = new zorvel::Arena(zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n});
+      guard.arena =
+          new zorvel::Arena(zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n});
       zorvel::Arena& arena = *guard.arena;
       if (!zorvel::valid_input(*input, span_count, arena, header)) return ZORVEL_BAD_INPUT;
       answer = zorvel::expand_input(*input, expand_options, arena, arena);

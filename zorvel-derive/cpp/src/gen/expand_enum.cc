@@ -73,8 +73,7 @@ static void display_arm_bounds(const Enum& e, const Variant& v, InferredBounds& 
     const TraitBound& b = field_bounds[i];
     if (b.field >= v.fields.size()) continue;
     const Field& f = v.fields[b.field];
-    if (f.mentions_type_param)
-      bounds.insert(*e.ts, f.ty->range, b.trait);
+    if (f.mentions_type_param) bounds.insert(*e.ts, f.ty->range, b.trait);
   }
 }
 

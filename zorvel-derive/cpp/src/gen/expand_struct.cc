@@ -59,8 +59,7 @@ static void display_bounds(const Struct& s, const TokenStream& ts, InferredBound
     const TraitBound& b = field_bounds[i];
     if (b.field >= s.fields.size()) continue;
     const Field& f = s.fields[b.field];
-    if (f.mentions_type_param)
-      bounds.insert(ts, f.ty->range, b.trait);
+    if (f.mentions_type_param) bounds.insert(ts, f.ty->range, b.trait);
   }
 }
 
