@@ -113,37 +113,40 @@ struct SpanTable {
   const uint32_t* at = nullptr;
   uint32_t max_span = 0;
 
-  SpanTable(const TokenStream& item, Arena& a) {
-    for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
-    if (item.empty() || max_span > 4 * item.size() + 64) return;
+  SpanTable(const ZorvelTokens& item, Arena& a) {
+    const uint32_t size = item.token_count;
+    for (uint32_t j = 0; j < size; ++j) {
+      max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+    }
+    if (size == 0 || max_span > 4 * size + 64) return;
     uint32_t* table = array<uint32_t>(a, max_span + 1);
     for (uint32_t s = 0; s <= max_span; ++s) table[s] = NONE;
-    for (uint32_t j = 0; j < item.size(); ++j) {
-      const Token& t = item.tokens[j];
-      if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
+    for (uint32_t j = 0; j < size; ++j) {
+      const ZorvelToken& t = item.tokens[j];
+      if (t.kind == ZORVEL_CLOSE || t.span == CALL_SITE) continue;
       table[t.span] = table[t.span] == NONE ? j : SHARED;
     }
     at = table;
   }
   // The input token the output token `t` at `i` of `out` repeats (spelling, spacing, and for
   // a group its delimiter and size), or NONE.
-  uint32_t copied(const TokenStream& item, const TokenStream& out, uint32_t i) const {
+  uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
     const Token& t = out.tokens[i];
     if (at == nullptr || t.span > max_span || at[t.span] >= SHARED) return NONE;
     const uint32_t k = at[t.span];
-    const Token& u = item.tokens[k];
-    if (u.kind != t.kind) return NONE;
+    const ZorvelToken& u = item.tokens[k];
+    if (u.kind != static_cast<uint8_t>(t.kind)) return NONE;
     if (t.kind == TokenKind::Open) {
-      return u.delim == t.delim && u.partner - k == t.partner - i ? k : NONE;
+      return u.delim == static_cast<uint8_t>(t.delim) && u.partner - k == t.partner - i ? k : NONE;
     }
-    if (t.kind == TokenKind::Punct && u.spacing != t.spacing) return NONE;
-    return item.spelling(u) == out.spelling(t) ? k : NONE;
+    if (t.kind == TokenKind::Punct && u.spacing != static_cast<uint8_t>(t.spacing)) return NONE;
+    return Str(item.text + u.text, u.len) == out.spelling(t) ? k : NONE;
   }
 };
 
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
-static bool survey(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
                    Survey& s) {
   Arena& a = out.mem();
   const uint32_t n = out.size();
@@ -253,21 +256,36 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
 // Fewer tokens than this cross one by one rather than as a run.
 constexpr uint32_t MIN_RUN = 8;
 
-// The plan being written: its records, the head text (the runs and the head literals), and
-// the spellings of the other token records, joined by `finish`.
+// The bytes of the buffer that holds the head text and the other records' spellings of an
+// answer of `n` tokens and `spelled` bytes of spelling. Every token is written at most once
+// into it at a time (a short run's text is taken back before its records are written), with
+// at most two bytes more than its spelling (a space and a group's delimiter), and every run
+// kept holds at least MIN_RUN tokens and adds its two parentheses (the one being written its
+// first); eight bytes more keep the spellings, at the buffer's end, clear of `copy`, which may
+// write that far past the end of the head.
+inline size_t text_bytes(uint32_t n, size_t spelled) {
+  return spelled + 2 * size_t{n} + 2 * size_t{n / MIN_RUN} + 1 + 8;
+}
+
+// The size of the table of runs: every run kept holds MIN_RUN tokens, so the table stays half
+// empty.
+inline uint32_t seen_size(uint32_t n) {
+  uint32_t size = 16;
+  while (size < 2 * (n / MIN_RUN + 1)) size *= 2;
+  return size;
+}
+
+// The plan being written: its records, and one buffer with the head text (the runs and the
+// head literals) from its start and the spellings of the other token records from its end,
+// which `finish` moves to the head's end.
 class Planner {
  public:
   Planner(const TokenStream& out, const Survey& s, TokenStream& plan)
       : out_(out), plan_(plan), a_(plan.mem()) {
-    // Every token is written once, as a record, into a run or into the head, with at most a
-    // space more than its spelling (a delimiter for a group), and a run adds its two
-    // parentheses: the two buffers never outgrow these sizes (the head's eight bytes more are
-    // for `copy`, which may write that far past the end of a spelling).
-    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
-    spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
-    // Every run but a short one holds MIN_RUN tokens: the table of runs stays half empty.
-    uint32_t size = 16;
-    while (size < 2 * (out.size() / MIN_RUN + 1)) size *= 2;
+    const size_t bytes = text_bytes(out.size(), s.spelled);
+    head_ = array<char>(a_, static_cast<uint32_t>(bytes));
+    end_ = static_cast<uint32_t>(bytes);
+    const uint32_t size = seen_size(out.size());
     seen_ = array<Seen>(a_, size);
     for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
     seen_mask_ = size - 1;
@@ -281,13 +299,14 @@ class Planner {
 
   // The head text first, then the spellings of the records.
   void finish() {
-    const uint32_t shift = head_size_;
+    // From where the spellings are written to where they are read: the offsets wrap around.
+    const uint32_t shift = head_size_ - (end_ - spellings_size_);
     for (Token& t : plan_.tokens) {
       if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
         t.text += shift;
       }
     }
-    plan_.tokens[0].len = shift;
+    plan_.tokens[0].len = head_size_;
     // The runs kept for repeats numbered in order, and each repeat naming its run so.
     uint32_t kept = 0;
     for (Token& t : plan_.tokens) {
@@ -299,9 +318,9 @@ class Planner {
       }
     }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
-    plan_.text.reserve(a_, shift + spellings_size_);
-    plan_.text.append(a_, Str(head_, shift));
-    plan_.text.append(a_, Str(spellings_, spellings_size_));
+    // The spellings after the head, where the plan's text is read.
+    std::memmove(head_ + head_size_, head_ + end_ - spellings_size_, spellings_size_);
+    plan_.text = Text::view(head_, head_size_ + spellings_size_);
   }
 
   // `count` trees of the input, the first with the span of `t`, the others with the spans
@@ -460,10 +479,10 @@ class Planner {
           s.remove_prefix(2);
           r.spacing = RAW_IDENT;
         }
-        r.text = spellings_size_;
         r.len = static_cast<uint32_t>(s.size());
-        std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
         spellings_size_ += r.len;
+        r.text = end_ - spellings_size_;
+        std::memcpy(head_ + r.text, s.data(), s.size());
         break;
       }
       case TokenKind::Literal: {
@@ -478,9 +497,9 @@ class Planner {
           std::memcpy(head_ + head_size_, s.data(), s.size());
           head_size_ += t.len;
         } else {
-          r.text = spellings_size_;
-          std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
           spellings_size_ += t.len;
+          r.text = end_ - spellings_size_;
+          std::memcpy(head_ + r.text, s.data(), s.size());
         }
         r.len = t.len;
         break;
@@ -509,7 +528,7 @@ class Planner {
   Arena& a_;
   char* head_;              // the runs, each in parentheses, and the head literals
   uint32_t head_size_ = 0;  // bytes of it written
-  char* spellings_;         // of the other token records
+  uint32_t end_ = 0;        // the buffer's size: the spellings of the other records end there
   uint32_t spellings_size_ = 0;
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
@@ -524,7 +543,21 @@ class Planner {
 
 }  // namespace planning
 
-bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
+  using planning::MIN_RUN;
+  auto block = [](size_t bytes) { return (bytes + 7) & ~size_t{7}; };
+  const uint32_t n = out.size();
+  // The survey's three arrays, its stack of groups, and the table of spans.
+  size_t bytes = 2 * block(4 * (size_t{n} + 1)) + block(size_t{n} + 1) + 1024;
+  const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
+  bytes += block(4 * (spans + 1));
+  // The planner's text and its table of runs, the stack of open records and the records.
+  bytes += block(planning::text_bytes(n, out.text.size()) + 1);
+  bytes += block(sizeof(uint32_t) * 2 * (size_t{planning::seen_size(n)} + 1)) + 64;
+  return bytes + sizeof(Token) * (5 * size_t{n} / 8 + 16) + 64;
+}
+
+bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
                  TokenStream& plan) {
   plan = TokenStream(out.mem());
   planning::Survey s;
