@@ -113,5 +113,26 @@ ZV_COLD Status parse_bound_lifetimes(Cursor& cur) {
   }
 }
 
+// The scans of a whole group or item, which the item's parser runs once per token.
+
+uint32_t elements_in(const TokenStream& ts, uint32_t open) {
+  const uint32_t close = ts.tokens[open].partner;
+  if (close == open + 1) return 0;
+  uint32_t commas = 0, angles = 0;
+  for (uint32_t i = open + 1; i < close; i = ts.tree_end(i)) {
+    if (ts.is_punct(i, '<')) ++angles;
+    if (ts.is_punct(i, '>') && angles > 0 && !ts.is_punct(i - 1, '-')) --angles;
+    if (angles == 0 && ts.is_punct(i, ',')) ++commas;
+  }
+  return ts.is_punct(close - 1, ',') ? commas : commas + 1;
+}
+
+bool has_invisible_groups(const TokenStream& ts) {
+  for (const Token& t : ts.tokens) {
+    if (t.kind == TokenKind::Open && t.delim == Delim::None) return true;
+  }
+  return false;
+}
+
 }  // namespace syntax
 }  // namespace zorvel

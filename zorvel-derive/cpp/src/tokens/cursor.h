@@ -21,7 +21,7 @@ class Cursor {
   explicit Cursor(const TokenStream& ts) : Cursor(ts, 0, ts.size()) {}
   Cursor(const TokenStream& ts, uint32_t begin, uint32_t end);
 
-  ZV_INLINE const TokenStream& stream() const { return *ts_; }
+  ZV_ACCESS const TokenStream& stream() const { return *ts_; }
   /// Where the next token tree starts (invisible closes already stepped over).
   ZV_INLINE uint32_t pos() const { return pos_; }
   ZV_INLINE uint32_t end() const { return end_; }
