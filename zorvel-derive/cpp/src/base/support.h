@@ -161,7 +161,7 @@ class Str {
 
  private:
   // The length of a C string, also in constant expressions.
-  static constexpr size_t length(const char* s) {
+  ZV_INLINE static constexpr size_t length(const char* s) {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_strlen(s);
 #else
@@ -272,7 +272,7 @@ void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem
 template <typename T>
 class Vec {
  public:
-  Vec() = default;
+  ZV_INLINE Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
   Vec(Vec&&) = default;
@@ -455,7 +455,7 @@ class Text {
 /// Text being built, with the arena it grows in.
 class StrBuf {
  public:
-  explicit StrBuf(Arena& arena) : arena_(&arena) {}
+  ZV_INLINE explicit StrBuf(Arena& arena) : arena_(&arena) {}
   ZV_INLINE uint32_t size() const { return text_.size(); }
   ZV_INLINE bool empty() const { return text_.empty(); }
   ZV_INLINE char operator[](size_t i) const { return text_[i]; }
@@ -497,7 +497,7 @@ bool parse_u32(Str digits, uint32_t& value);
 template <typename T>
 class Opt {
  public:
-  Opt() = default;
+  ZV_INLINE Opt() = default;
   ZV_INLINE Opt(T v) : value_(moved(v)), has_(true) {}
   ZV_INLINE explicit operator bool() const { return has_; }
   ZV_INLINE T& operator*() { return value_; }
@@ -515,7 +515,7 @@ class Opt {
 /// as long as the index (in the arena, or in the input).
 class StrIndex {
  public:
-  explicit StrIndex(Arena& arena) : arena_(&arena) {}
+  ZV_INLINE explicit StrIndex(Arena& arena) : arena_(&arena) {}
   /// The number stored for `key`, or NOT_FOUND.
   uint32_t find(Str key) const;
   /// Stores `value` for `key` unless it has one; answers whether it was added.
@@ -564,7 +564,7 @@ void sort(T* first, T* last, Less less) {
   }
 }
 template <typename T>
-void sort(Vec<T>& v) {
+ZV_INLINE void sort(Vec<T>& v) {
   sort(v.begin(), v.end(), [](const T& a, const T& b) { return a < b; });
 }
 

@@ -30,7 +30,7 @@ class ParamsInScope {
 /// distinct type (in first-insertion order), its bounds joined by `+`.
 class InferredBounds {
  public:
-  explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
+  ZV_INLINE explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
   void insert(TokenStream ty, TokenStream bound);
   ZV_INLINE bool empty() const { return entries_.empty(); }
   ZV_INLINE Arena& arena() const { return *arena_; }

@@ -1,7 +1,6 @@
 // The derive input: a struct, enum or union with its visibility, fields and variants.
 #include "syntax/parse_common.h"
 
-#include <initializer_list>
 
 namespace zorvel {
 namespace syntax {
@@ -272,8 +271,8 @@ static Status check_whole_trees(const DeriveInput& input) {
   const Generics& g = input.generics;
   check.range(g.range);
   for (const GenericParam& p : g.params) {
-    for (TokRange r : {p.range, p.attrs, p.name, p.bounds, p.const_type, p.default_value})
-      check.range(r);
+    const TokRange ranges[] = {p.range, p.attrs, p.name, p.bounds, p.const_type, p.default_value};
+    for (TokRange r : ranges) check.range(r);
   }
   check.range(g.where_clause.range);
   for (const WherePredicate& w : g.where_clause.predicates) check.range(w.range);

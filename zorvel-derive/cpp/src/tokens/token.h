@@ -51,8 +51,8 @@ struct TokenStream {
   Text text;
   Arena* arena = nullptr;
 
-  TokenStream() = default;
-  explicit TokenStream(Arena& a) : arena(&a) {}
+  ZV_INLINE TokenStream() = default;
+  ZV_INLINE explicit TokenStream(Arena& a) : arena(&a) {}
   /// The arena of the stream; every stream the engine works on has one.
   ZV_ACCESS Arena& mem() const {
     ZV_ASSERT(arena != nullptr);
@@ -104,7 +104,7 @@ char close_char(Delim d);
 /// A half-open range `[begin, end)` of token indices in one stream.
 struct TokRange {
   uint32_t begin = 0, end = 0;
-  bool empty() const { return begin == end; }
+  ZV_INLINE bool empty() const { return begin == end; }
 };
 
 /// The span of a node from its first token to its last token tree; call-site when empty.
