@@ -25,7 +25,7 @@ bool is_keyword(Str word) {
   return false;
 }
 
-bool is_path_keyword(Str word) {
+ZV_COLD bool is_path_keyword(Str word) {
   return word == "self" || word == "Self" || word == "super" || word == "crate";
 }
 
@@ -60,7 +60,7 @@ bool at_path_sep(const Cursor& cur, uint32_t ahead) {
          cur.at_punct(':', ahead + 1);
 }
 
-bool at_single_colon(const Cursor& cur, uint32_t ahead) {
+ZV_COLD bool at_single_colon(const Cursor& cur, uint32_t ahead) {
   return cur.at_punct(':', ahead) && !at_path_sep(cur, ahead);
 }
 
@@ -81,14 +81,14 @@ TokRange range_from(const Cursor& cur, uint32_t begin) {
   return {begin, end};
 }
 
-Result<uint32_t> parse_lifetime(Cursor& cur) {
+ZV_COLD Result<uint32_t> parse_lifetime(Cursor& cur) {
   if (!cur.at_lifetime()) return cur.error("expected lifetime");
   uint32_t ident = cur.tok_index(1);
   cur.bump_n(2);
   return ident;
 }
 
-void parse_lifetime_bounds(Cursor& cur) {
+ZV_COLD void parse_lifetime_bounds(Cursor& cur) {
   while (cur.at_lifetime()) {
     cur.bump_n(2);
     if (!cur.eat_punct('+')) break;
