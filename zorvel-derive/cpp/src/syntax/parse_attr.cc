@@ -1,7 +1,6 @@
 // Outer attributes: `#[path]`, `#[path(..)]`, `#[path[..]]`, `#[path{..}]`, `#[path = expr]`.
 #include "syntax/parse_common.h"
 
-
 namespace zorvel {
 namespace syntax {
 

@@ -1,7 +1,6 @@
 // The derive input: a struct, enum or union with its visibility, fields and variants.
 #include "syntax/parse_common.h"
 
-
 namespace zorvel {
 namespace syntax {
 

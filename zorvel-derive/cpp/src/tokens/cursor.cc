@@ -43,7 +43,9 @@ const Token& Cursor::tok(uint32_t ahead) const { return at_index(tok_index(ahead
 
 bool Cursor::at_ident(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Ident; }
 
-ZV_COLD bool Cursor::at_literal(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Literal; }
+ZV_COLD bool Cursor::at_literal(uint32_t ahead) const {
+  return tok(ahead).kind == TokenKind::Literal;
+}
 
 ZV_COLD bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
 
