@@ -33,6 +33,15 @@
 #define ZV_COLD
 #endif
 
+// Never inlined: a step called once per expansion, which inlining would only copy.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZV_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define ZV_NOINLINE __declspec(noinline)
+#else
+#define ZV_NOINLINE
+#endif
+
 // Never inlined, and laid out apart from the hot code: the rare path of a hot step.
 #if defined(__GNUC__) || defined(__clang__)
 #define ZV_RARE __attribute__((cold, noinline))
@@ -184,9 +193,6 @@ class Arena {
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
-  /// Empties the arena, keeping its first chunk for what comes next: nothing may refer to
-  /// anything in it any more.
-  void reset();
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
   /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
