@@ -11,8 +11,8 @@ namespace zorvel {
 namespace planning {
 
 // Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII, and
-// either of the two a word of the compiler's may hold (the rest of a word, not ASCII).
-enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, IN_WORD = 16 };
+// neither of the two a word of the compiler's may hold (the rest of a word, not ASCII).
+enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, NOT_IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
@@ -22,7 +22,7 @@ struct Classes {
       const bool digit = c >= '0' && c <= '9';
       of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
                                    (c >= 0x80 ? HIGH : 0) |
-                                   (letter || digit || c >= 0x80 ? IN_WORD : 0));
+                                   (letter || digit || c >= 0x80 ? 0 : NOT_IN_WORD));
     }
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
@@ -57,13 +57,9 @@ inline IdentClass ident_class(Str word) {
     return POSSIBLE;
   }
   if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
-  uint8_t all = IN_WORD, seen = 0;  // the classes every character has, and any has
-  for (char c : word) {
-    const uint8_t k = CLASSES.of[static_cast<unsigned char>(c)];
-    all &= k;
-    seen |= k;
-  }
-  if (all == 0 || (raw && never_raw(word))) return NO_IDENT;
+  uint8_t seen = 0;  // the classes any character has
+  for (char c : word) seen |= CLASSES.of[static_cast<unsigned char>(c)];
+  if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
@@ -104,8 +100,9 @@ static T* array(Arena& a, uint32_t n) {
 // What one pass over the answer, from its end, learns of each token.
 struct Survey {
   uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
-  uint32_t* upto;      // for a copy without flags: the end of the stretch from it in which every
-                       // token but a Close repeats the input at the same distance; else itself
+  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
+                       // the stretch from it in which every token but a Close repeats the input
+                       // at the same distance
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -180,8 +177,7 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
     // The delimiter, the spacing and the flags at once (the kind is checked below).
     uint32_t head;
     std::memcpy(&head, &t, sizeof head);
-    if ((head & beyond) != 0 || t.span >= span_count || t.text > text_size ||
-        t.len > text_size - t.text) {
+    if ((head & beyond) != 0 || t.span >= span_count || uint64_t{t.text} + t.len > text_size) {
       return false;
     }
     spelled += t.len;
@@ -248,8 +244,6 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       const bool follows =
           next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
       upto[i] = follows ? upto[next] : next == NONE ? n : next;
-    } else {
-      upto[i] = i;
     }
     text[i] = plain;
     if (!groups.empty() && !plain) groups.back().text = false;
@@ -260,7 +254,7 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
-constexpr uint32_t MIN_RUN = 6;
+constexpr uint32_t MIN_RUN = 8;
 
 // The bytes of the buffer that holds the head text and the other records' spellings of an
 // answer of `n` tokens and `spelled` bytes of spelling. Every token is written at most once
