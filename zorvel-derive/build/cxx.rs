@@ -13,7 +13,10 @@ use std::env;
 use std::ffi::OsString;
 use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
-use std::process::{exit, Command, Stdio};
+use std::process::{exit, Command, Output, Stdio};
+
+#[path = "jobserver.rs"]
+mod jobserver;
 
 /// Optimisation level, whatever the cargo profile says (cargo builds proc macros unoptimised
 /// by default). It applies to the engine's hot paths only: the rest is compiled without
@@ -32,9 +35,9 @@ const PROBE: &str = r#"#include <cstddef>
 int main() { std::string_view v("ok"); return static_cast<int>(v.size()) - 2; }
 "#;
 
-/// What to compile: translation units (each compiled by one compiler process, one after the
-/// other, so the build never runs more processes than the one job cargo granted it) and the
-/// include directories, all relative to the package's directory.
+/// What to compile: translation units (each compiled by one compiler process, at once as far as
+/// cargo's jobserver grants jobs, see `jobserver.rs`) and the include directories, all relative
+/// to the package's directory.
 pub struct Library<'a> {
     pub name: &'a str,
     pub units: &'a [&'a str],
@@ -60,6 +63,7 @@ impl Library<'_> {
         let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
         let compiler = Compiler::from_env(&target);
         let mut objects = Vec::new();
+        let mut commands = Vec::new();
         let units = self.units.iter().map(|unit| (unit, OPT_LEVEL));
         let unoptimised = self.unoptimised_units.iter().map(|unit| (unit, "0"));
         for (i, (unit, level)) in units.chain(unoptimised).enumerate() {
@@ -80,8 +84,13 @@ impl Library<'_> {
             }
             command.args(&compiler.flags);
             command.arg("-c").arg(unit).arg("-o").arg(&object);
-            run_compiler(&compiler, command, unit);
+            commands.push(command);
             objects.push(object);
+        }
+        let outputs = jobserver::run_all(commands);
+        let all_units = self.units.iter().chain(self.unoptimised_units);
+        for (unit, output) in all_units.zip(outputs) {
+            report_compile(&compiler, output, unit);
         }
         let library = out_dir.join(format!("lib{}.a", self.name));
         archive(&target, &library, &objects);
@@ -255,10 +264,10 @@ impl Compiler {
     }
 }
 
-/// Runs one compilation; its warnings are shown as cargo's, and its failure stops the build
+/// Reports one compilation: its warnings are shown as cargo's, and its failure stops the build
 /// with the reason: no compiler, a compiler without C++17, or the compiler's own messages.
-fn run_compiler(compiler: &Compiler, mut command: Command, unit: &str) {
-    let output = match command.output() {
+fn report_compile(compiler: &Compiler, output: std::io::Result<Output>, unit: &str) {
+    let output = match output {
         Ok(output) => output,
         Err(e) if e.kind() == ErrorKind::NotFound => fail(&format!(
             "no C++ compiler found (tried `{}`); install g++ or clang++ (on Debian and Ubuntu: \

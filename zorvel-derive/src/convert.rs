@@ -168,7 +168,7 @@ fn spelling<'a>(record: &ZorvelToken, text: &'a str) -> &'a str {
 /// streams parsed from text in another, each group's from where it starts. A group's trees are
 /// sent to the compiler in one call whenever a stream comes after them or the group ends,
 /// appended to the stream before them if there is one; its streams are joined in one more
-/// call, unless there is only one.
+/// call, appended to the first, unless there is only one.
 struct Levels {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
@@ -210,7 +210,14 @@ impl Levels {
             return TokenStream::from_iter(self.trees.drain(self.start.0..));
         }
         self.flush();
-        TokenStream::from_iter(self.streams.drain(self.start.1..))
+        // The others appended to the first, which the compiler then extends in place where
+        // nothing else holds it, rather than copying all of them into a new stream.
+        let mut streams = self.streams.drain(self.start.1..);
+        let mut first = streams.next().unwrap_or_default();
+        if streams.len() > 0 {
+            first.extend(streams);
+        }
+        first
     }
 
     /// Closes the innermost group; false if there is none.
@@ -322,28 +329,29 @@ fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenS
                 continue;
             }
             ffi::TREE => {
-                let start = record.span as usize;
-                let Some(copies) = start
-                    .checked_sub(1)
-                    .and_then(|first| trees.get(first..first + record.len as usize))
-                else {
+                // Trees `first..end` of the input's table (span indices `first + 1..=end`).
+                let first = (record.span as usize).wrapping_sub(1);
+                let end = first.wrapping_add(record.len as usize);
+                if first >= trees.len() || end > trees.len() || end <= first {
                     return Err("the engine's plan names a tree the input lacks".into());
-                };
+                }
                 if record.reserved & ffi::LOCATED != 0 {
-                    for copy in copies {
+                    let span = span_of(record, trees, call_site);
+                    for copy in &trees[first..end] {
                         let mut tree = copy.clone();
-                        tree.set_span(span_of(record, trees, call_site));
+                        tree.set_span(span);
                         levels.trees.push(tree);
                     }
-                    continue;
-                }
-                for copy in copies {
-                    let mut tree = copy.clone();
+                } else if end - first == 1 {
+                    let mut tree = trees[first].clone();
                     if let TokenTree::Group(group) = &mut tree {
                         // As a group the engine writes: its span at both delimiters.
                         group.set_span(group.span());
                     }
                     levels.trees.push(tree);
+                } else {
+                    // A row of leaves, cloned as they are.
+                    levels.trees.extend_from_slice(&trees[first..end]);
                 }
                 continue;
             }

@@ -277,7 +277,7 @@ void run_expand(benchmark::State& state, const std::string& src, Outcome expecte
   uint32_t out_tokens = 0;
   uint64_t answer_bytes = 0, used = 0;
   // Every expansion in an arena of its own, its first chunk sized for an expansion alone.
-  const size_t chunk = first_chunk_size(item.size(), item.text.size());
+  const size_t chunk = first_chunk_size(item.size(), item.text.size(), header_tokens(item));
   HeapUse heap = measure_heap([&] {
     Arena arena(chunk);
     const TokenStream out = derive_error(arena, item);

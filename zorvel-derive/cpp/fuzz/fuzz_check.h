@@ -17,6 +17,28 @@
 #include "tokens/token.h"
 
 namespace zorvel {
+
+/// The plan of `out` for an input the engine holds as a token stream: its records as the
+/// caller passes them.
+inline bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+                        TokenStream& plan) {
+  std::vector<ZorvelToken> records(item.size());
+  for (uint32_t i = 0; i < item.size(); ++i) {
+    const Token& t = item.tokens[i];
+    ZorvelToken& r = records[i];
+    r.kind = static_cast<uint8_t>(t.kind);
+    r.delim = static_cast<uint8_t>(t.delim);
+    r.spacing = static_cast<uint8_t>(t.spacing);
+    r.reserved = t.flags;
+    r.text = t.text;
+    r.len = t.len;
+    r.span = t.span;
+    r.partner = t.partner;
+  }
+  const ZorvelTokens in{records.data(), item.size(), item.text.data(), item.text.size()};
+  return plan_answer(in, out, span_count, plan);
+}
+
 namespace fuzz {
 
 [[noreturn]] inline void fail(const char* what, std::string_view detail = {}) {
@@ -102,10 +124,10 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
 
 /// The tokens a plan stands for, built as the macro crate builds them: the head lexed, its
 /// runs standing for their tokens at the call site (a repeat for those of the run it names)
-/// and its literals for the head literal records; trees of the input copied by span (a leaf with
-/// the record's flags); the other records as they are, a group taking its delimiter, span and flags
-/// from its Close record. False, with the reason in `why`, for a plan the macro crate could not
-/// read.
+/// and its literals for the head literal records; trees of the input copied by span (a leaf
+/// with the record's flags, a group only alone); the other records as they are, a group
+/// taking its delimiter, span and flags from its Close record. False, with the reason in
+/// `why`, for a plan the macro crate could not read.
 inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenStream& out,
                         std::string& why) {
   Arena& a = plan.mem();
@@ -174,6 +196,8 @@ inline bool replay_plan(const TokenStream& item, const TokenStream& plan, TokenS
           if (found == NONE) return bad("a tree named by a span no tree carries");
           const uint32_t to = item.tree_end(found);
           if (rec.flags != 0 && to - found != 1) return bad("a located group");
+          // The macro crate clones a row of several trees as leaves, as they are.
+          if (rec.len != 1 && to - found != 1) return bad("a group in a row of trees");
           for (uint32_t k = found; k < to; ++k) {
             Token t = item.tokens[k];
             if (rec.flags != 0) t.flags = rec.flags;

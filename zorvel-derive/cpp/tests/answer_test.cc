@@ -103,7 +103,7 @@ void joint(TokenStream& ts, uint32_t i) { ts.tokens[i].spacing = Spacing::Joint;
 TEST(Plan, TextSaysWhatTheTokensAre) {
   // Answers at the call site that text cannot always say: each must come back as it was,
   // through text where the tokenizer reads the same tokens and as records elsewhere. Runs
-  // shorter than six tokens cross as records, so the cases are longer than that.
+  // shorter than eight tokens cross as records, so the cases are no shorter than that.
   struct Case {
     const char* what;
     const char* src;
@@ -126,7 +126,7 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
          joint(t, 3);
          joint(t, 7);
        }},
-      {"joint at the end of a group", "( a + ) [ = ]",
+      {"joint at the end of a group", "( a + ) [ = ] b",
        [](TokenStream& t) {
          joint(t, 2);
          joint(t, 5);
@@ -137,28 +137,28 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
          joint(t, 5);
          joint(t, 6);
        }},
-      {"a lone quote", "a b c d x e",
+      {"a lone quote", "a b c d x e f g",
        [](TokenStream& t) {
          t.tokens[4].kind = TokenKind::Punct;
          respell(t, 4, "'");
        }},
       {"raw, keyword and other identifiers", "r#type self _ x größe a b c", nullptr},
-      {"$crate", "x :: y a b c", [](TokenStream& t) { respell(t, 0, "$crate"); }},
+      {"$crate", "x :: y a b c d", [](TokenStream& t) { respell(t, 0, "$crate"); }},
       {"literals", "1 0x1f 2u8 \"a\\\"b\" 'c' b\"d\" r#\"e\"# 1.5 \"s\"x", nullptr},
-      {"spellings that are several tokens", "a b c d e f g",
+      {"spellings that are several tokens", "a b c d e f g h",
        [](TokenStream& t) {
          t.tokens[0].kind = t.tokens[1].kind = TokenKind::Literal;
          respell(t, 0, "\"a\" \"b\"");
          respell(t, 1, "-1");
        }},
-      {"a string with a carriage return of its own", "a b c d e f g",
+      {"a string with a carriage return of its own", "a b c d e f g h",
        [](TokenStream& t) {
          t.tokens[3].kind = TokenKind::Literal;
          respell(t, 3, "\"x\ry\"");
        }},
       {"invisible group", "a ( b c d e f g ) h",
        [](TokenStream& t) { t.tokens[1].delim = t.tokens[8].delim = Delim::None; }},
-      {"located", "self . x a b c d", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},
+      {"located", "self . x a b c d e", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},
   };
   const TokenStream no_input(test_arena());
   for (const Case& c : cases) {

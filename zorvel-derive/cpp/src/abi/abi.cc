@@ -29,8 +29,10 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // The caller's records before anything trusts them: known kinds, delimiters and spacings,
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
 // not empty, groups have none to speak of), span ids inside the caller's table, and groups
-// that nest, each Open and Close naming the other.
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena) {
+// that nest, each Open and Close naming the other. `header`: the tokens outside every group
+// but `#` and `;` (as `header_tokens` counts them).
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena,
+                        uint32_t& header) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
@@ -41,6 +43,11 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
     if (t.text > in.text_len || t.len > in.text_len - t.text) return false;
     if (t.span >= span_count) return false;
+    if (open.empty() && t.kind != ZORVEL_OPEN &&
+        !(t.kind == ZORVEL_PUNCT && t.len == 1 &&
+          (in.text[t.text] == '#' || in.text[t.text] == ';'))) {
+      ++header;
+    }
     switch (t.kind) {
       case ZORVEL_IDENT:
       case ZORVEL_LITERAL:
@@ -82,6 +89,29 @@ struct ArenaGuard {
   ~ArenaGuard() { delete arena; }
 };
 
+// The answer to the checked `input`, in `answer`; everything built on the way in `scratch`,
+// with a copy of the input's records as the engine's own type (they are the caller's objects,
+// of another). The text is read where it is, and never written.
+static ZV_NOINLINE TokenStream expand_input(const ZorvelTokens& input, const ExpandOptions& options,
+                                            Arena& answer, Arena& scratch) {
+  TokenStream item(scratch);
+  item.tokens.reserve(scratch, input.token_count);
+  for (uint32_t i = 0; i < input.token_count; ++i) {
+    const ZorvelToken& z = input.tokens[i];
+    Token t;
+    t.kind = static_cast<TokenKind>(z.kind);
+    t.delim = static_cast<Delim>(z.delim);
+    t.spacing = static_cast<Spacing>(z.spacing);
+    t.text = z.text;
+    t.len = z.len;
+    t.span = z.span;
+    t.partner = z.partner;
+    item.tokens.push_unchecked(t);
+  }
+  item.text = Text::view(input.text, input.text_len);
+  return derive_error(answer, scratch, item, options);
+}
+
 }  // namespace zorvel
 
 extern "C" uint32_t zorvel_abi_version(void) noexcept {
@@ -99,50 +129,36 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     *output = ZorvelTokens{nullptr, 0, nullptr, 0};
     *owner = nullptr;
     if (input == nullptr) return ZORVEL_BAD_INPUT;
-    const bool plan = (options & ZORVEL_OPTION_PLAN) != 0;
-    // The caller's arena. With a plan it first holds what the expansion builds on the way
-    // (the checks' arrays, the syntax tree, the model), then, emptied, the plan and what the
-    // plan is built with; the answer, itself only a step towards the plan, and the input's
-    // records go to an arena of their own, freed on return. Without a plan it holds all.
-    const uint32_t n = input->token_count;
-    zorvel::ArenaGuard guard{
-        new zorvel::Arena(plan ? zorvel::scratch_chunk_size(n, input->text_len)
-                               : zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
-    zorvel::Arena& arena = *guard.arena;
-    zorvel::Arena work(plan ? zorvel::answer_chunk_size(n, input->text_len) : 0);
-    zorvel::Arena& answer_arena = plan ? work : arena;
-    if (!zorvel::valid_input(*input, span_count, arena)) return ZORVEL_BAD_INPUT;
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
-
-    // The records are copied, as the engine's own type (they are the caller's objects, of
-    // another); the text is read where it is, and never written.
-    zorvel::TokenStream item(answer_arena);
-    item.tokens.reserve(answer_arena, input->token_count);
-    for (uint32_t i = 0; i < input->token_count; ++i) {
-      const ZorvelToken& z = input->tokens[i];
-      zorvel::Token t;
-      t.kind = static_cast<zorvel::TokenKind>(z.kind);
-      t.delim = static_cast<zorvel::Delim>(z.delim);
-      t.spacing = static_cast<zorvel::Spacing>(z.spacing);
-      t.text = z.text;
-      t.len = z.len;
-      t.span = z.span;
-      t.partner = z.partner;
-      item.tokens.push_back(answer_arena, t);
+    const bool plan = (options & ZORVEL_OPTION_PLAN) != 0;
+    // With a plan three arenas in turn, so that none holds what is no longer needed: one for
+    // what the expansion builds on the way (the checks' arrays, the copy of the records, the
+    // syntax tree, the model), freed once the answer is written; one for the answer, itself
+    // only a step towards the plan, freed on return; and the caller's, taken only then, for
+    // the plan and what it is built with, which reads the records where the caller keeps
+    // them. Without a plan the caller's holds all.
+    const uint32_t n = input->token_count;
+    zorvel::ArenaGuard guard{
+        plan ? nullptr
+             : new zorvel::Arena(zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
+    zorvel::Arena work;
+    zorvel::TokenStream answer;
+    {
+      zorvel::Arena scratch(zorvel::scratch_chunk_size(n, input->text_len));
+      zorvel::Arena& build = plan ? scratch : *guard.arena;
+      uint32_t header = 0;
+      if (!zorvel::valid_input(*input, span_count, build, header)) return ZORVEL_BAD_INPUT;
+      work.size_first_chunk(zorvel::answer_chunk_size(n, input->text_len, header));
+      answer = zorvel::expand_input(*input, expand_options, plan ? work : build, build);
     }
-    item.text = zorvel::Text::view(input->text, input->text_len);
-
-    zorvel::TokenStream answer = zorvel::derive_error(answer_arena, arena, item, expand_options);
     if (plan) {
-      // Nothing refers to the syntax tree or the model any more. The answer is only read from
-      // here on, and what is built from it goes to the caller's arena. The plan checks the
-      // answer as it goes, once.
-      arena.reset();
-      answer.arena = &arena;
-      zorvel::TokenStream planned(arena);
-      if (!zorvel::plan_answer(item, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
+      // The answer is only read from here on; the plan checks it as it goes, once.
+      guard.arena = new zorvel::Arena(zorvel::plan_chunk_size(answer, n, span_count));
+      answer.arena = guard.arena;
+      zorvel::TokenStream planned(*guard.arena);
+      if (!zorvel::plan_answer(*input, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
       answer = moved(planned);
     } else if (!zorvel::valid_output(answer, span_count)) {
       return ZORVEL_INTERNAL_ERROR;

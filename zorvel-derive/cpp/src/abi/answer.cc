@@ -11,8 +11,8 @@ namespace zorvel {
 namespace planning {
 
 // Classes of bytes: the start of a word, the rest of a word, punctuation, not ASCII, and
-// either of the two a word of the compiler's may hold (the rest of a word, not ASCII).
-enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, IN_WORD = 16 };
+// neither of the two a word of the compiler's may hold (the rest of a word, not ASCII).
+enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, NOT_IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
@@ -22,7 +22,7 @@ struct Classes {
       const bool digit = c >= '0' && c <= '9';
       of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
                                    (c >= 0x80 ? HIGH : 0) |
-                                   (letter || digit || c >= 0x80 ? IN_WORD : 0));
+                                   (letter || digit || c >= 0x80 ? 0 : NOT_IN_WORD));
     }
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
@@ -57,13 +57,9 @@ inline IdentClass ident_class(Str word) {
     return POSSIBLE;
   }
   if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
-  uint8_t all = IN_WORD, seen = 0;  // the classes every character has, and any has
-  for (char c : word) {
-    const uint8_t k = CLASSES.of[static_cast<unsigned char>(c)];
-    all &= k;
-    seen |= k;
-  }
-  if (all == 0 || (raw && never_raw(word))) return NO_IDENT;
+  uint8_t seen = 0;  // the classes any character has
+  for (char c : word) seen |= CLASSES.of[static_cast<unsigned char>(c)];
+  if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
 
@@ -104,8 +100,9 @@ static T* array(Arena& a, uint32_t n) {
 // What one pass over the answer, from its end, learns of each token.
 struct Survey {
   uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
-  uint32_t* upto;      // for a copy without flags: the end of the stretch from it in which every
-                       // token but a Close repeats the input at the same distance; else itself
+  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
+                       // the stretch from it in which every token but a Close repeats the input
+                       // at the same distance
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -116,37 +113,40 @@ struct SpanTable {
   const uint32_t* at = nullptr;
   uint32_t max_span = 0;
 
-  SpanTable(const TokenStream& item, Arena& a) {
-    for (const Token& t : item.tokens) max_span = t.span > max_span ? t.span : max_span;
-    if (item.empty() || max_span > 4 * item.size() + 64) return;
+  SpanTable(const ZorvelTokens& item, Arena& a) {
+    const uint32_t size = item.token_count;
+    for (uint32_t j = 0; j < size; ++j) {
+      max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+    }
+    if (size == 0 || max_span > 4 * size + 64) return;
     uint32_t* table = array<uint32_t>(a, max_span + 1);
     for (uint32_t s = 0; s <= max_span; ++s) table[s] = NONE;
-    for (uint32_t j = 0; j < item.size(); ++j) {
-      const Token& t = item.tokens[j];
-      if (t.kind == TokenKind::Close || t.span == CALL_SITE) continue;
+    for (uint32_t j = 0; j < size; ++j) {
+      const ZorvelToken& t = item.tokens[j];
+      if (t.kind == ZORVEL_CLOSE || t.span == CALL_SITE) continue;
       table[t.span] = table[t.span] == NONE ? j : SHARED;
     }
     at = table;
   }
   // The input token the output token `t` at `i` of `out` repeats (spelling, spacing, and for
   // a group its delimiter and size), or NONE.
-  uint32_t copied(const TokenStream& item, const TokenStream& out, uint32_t i) const {
+  uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
     const Token& t = out.tokens[i];
     if (at == nullptr || t.span > max_span || at[t.span] >= SHARED) return NONE;
     const uint32_t k = at[t.span];
-    const Token& u = item.tokens[k];
-    if (u.kind != t.kind) return NONE;
+    const ZorvelToken& u = item.tokens[k];
+    if (u.kind != static_cast<uint8_t>(t.kind)) return NONE;
     if (t.kind == TokenKind::Open) {
-      return u.delim == t.delim && u.partner - k == t.partner - i ? k : NONE;
+      return u.delim == static_cast<uint8_t>(t.delim) && u.partner - k == t.partner - i ? k : NONE;
     }
-    if (t.kind == TokenKind::Punct && u.spacing != t.spacing) return NONE;
-    return item.spelling(u) == out.spelling(t) ? k : NONE;
+    if (t.kind == TokenKind::Punct && u.spacing != static_cast<uint8_t>(t.spacing)) return NONE;
+    return Str(item.text + u.text, u.len) == out.spelling(t) ? k : NONE;
   }
 };
 
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
-static bool survey(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
                    Survey& s) {
   Arena& a = out.mem();
   const uint32_t n = out.size();
@@ -177,8 +177,7 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
     // The delimiter, the spacing and the flags at once (the kind is checked below).
     uint32_t head;
     std::memcpy(&head, &t, sizeof head);
-    if ((head & beyond) != 0 || t.span >= span_count || t.text > text_size ||
-        t.len > text_size - t.text) {
+    if ((head & beyond) != 0 || t.span >= span_count || uint64_t{t.text} + t.len > text_size) {
       return false;
     }
     spelled += t.len;
@@ -245,8 +244,6 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
       const bool follows =
           next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
       upto[i] = follows ? upto[next] : next == NONE ? n : next;
-    } else {
-      upto[i] = i;
     }
     text[i] = plain;
     if (!groups.empty() && !plain) groups.back().text = false;
@@ -257,23 +254,38 @@ static bool survey(const TokenStream& item, const TokenStream& out, uint32_t spa
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
-constexpr uint32_t MIN_RUN = 6;
+constexpr uint32_t MIN_RUN = 8;
 
-// The plan being written: its records, the head text (the runs and the head literals), and
-// the spellings of the other token records, joined by `finish`.
+// The bytes of the buffer that holds the head text and the other records' spellings of an
+// answer of `n` tokens and `spelled` bytes of spelling. Every token is written at most once
+// into it at a time (a short run's text is taken back before its records are written), with
+// at most two bytes more than its spelling (a space and a group's delimiter), and every run
+// kept holds at least MIN_RUN tokens and adds its two parentheses (the one being written its
+// first); eight bytes more keep the spellings, at the buffer's end, clear of `copy`, which may
+// write that far past the end of the head.
+inline size_t text_bytes(uint32_t n, size_t spelled) {
+  return spelled + 2 * size_t{n} + 2 * size_t{n / MIN_RUN} + 1 + 8;
+}
+
+// The size of the table of runs: every run kept holds MIN_RUN tokens, so the table stays half
+// empty.
+inline uint32_t seen_size(uint32_t n) {
+  uint32_t size = 16;
+  while (size < 2 * (n / MIN_RUN + 1)) size *= 2;
+  return size;
+}
+
+// The plan being written: its records, and one buffer with the head text (the runs and the
+// head literals) from its start and the spellings of the other token records from its end,
+// which `finish` moves to the head's end.
 class Planner {
  public:
   Planner(const TokenStream& out, const Survey& s, TokenStream& plan)
       : out_(out), plan_(plan), a_(plan.mem()) {
-    // Every token is written once, as a record, into a run or into the head, with at most a
-    // space more than its spelling (a delimiter for a group), and a run adds its two
-    // parentheses: the two buffers never outgrow these sizes (the head's eight bytes more are
-    // for `copy`, which may write that far past the end of a spelling).
-    head_ = array<char>(a_, static_cast<uint32_t>(s.spelled + 4 * size_t{out.size()} + 8));
-    spellings_ = array<char>(a_, static_cast<uint32_t>(s.spelled));
-    // Every run but a short one holds MIN_RUN tokens: the table of runs stays half empty.
-    uint32_t size = 16;
-    while (size < 2 * (out.size() / MIN_RUN + 1)) size *= 2;
+    const size_t bytes = text_bytes(out.size(), s.spelled);
+    head_ = array<char>(a_, static_cast<uint32_t>(bytes));
+    end_ = static_cast<uint32_t>(bytes);
+    const uint32_t size = seen_size(out.size());
     seen_ = array<Seen>(a_, size);
     for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
     seen_mask_ = size - 1;
@@ -287,13 +299,14 @@ class Planner {
 
   // The head text first, then the spellings of the records.
   void finish() {
-    const uint32_t shift = head_size_;
+    // From where the spellings are written to where they are read: the offsets wrap around.
+    const uint32_t shift = head_size_ - (end_ - spellings_size_);
     for (Token& t : plan_.tokens) {
       if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
         t.text += shift;
       }
     }
-    plan_.tokens[0].len = shift;
+    plan_.tokens[0].len = head_size_;
     // The runs kept for repeats numbered in order, and each repeat naming its run so.
     uint32_t kept = 0;
     for (Token& t : plan_.tokens) {
@@ -305,9 +318,9 @@ class Planner {
       }
     }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
-    plan_.text.reserve(a_, shift + spellings_size_);
-    plan_.text.append(a_, Str(head_, shift));
-    plan_.text.append(a_, Str(spellings_, spellings_size_));
+    // The spellings after the head, where the plan's text is read.
+    std::memmove(head_ + head_size_, head_ + end_ - spellings_size_, spellings_size_);
+    plan_.text = Text::view(head_, head_size_ + spellings_size_);
   }
 
   // `count` trees of the input, the first with the span of `t`, the others with the spans
@@ -466,10 +479,10 @@ class Planner {
           s.remove_prefix(2);
           r.spacing = RAW_IDENT;
         }
-        r.text = spellings_size_;
         r.len = static_cast<uint32_t>(s.size());
-        std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
         spellings_size_ += r.len;
+        r.text = end_ - spellings_size_;
+        std::memcpy(head_ + r.text, s.data(), s.size());
         break;
       }
       case TokenKind::Literal: {
@@ -484,9 +497,9 @@ class Planner {
           std::memcpy(head_ + head_size_, s.data(), s.size());
           head_size_ += t.len;
         } else {
-          r.text = spellings_size_;
-          std::memcpy(spellings_ + spellings_size_, s.data(), s.size());
           spellings_size_ += t.len;
+          r.text = end_ - spellings_size_;
+          std::memcpy(head_ + r.text, s.data(), s.size());
         }
         r.len = t.len;
         break;
@@ -515,7 +528,7 @@ class Planner {
   Arena& a_;
   char* head_;              // the runs, each in parentheses, and the head literals
   uint32_t head_size_ = 0;  // bytes of it written
-  char* spellings_;         // of the other token records
+  uint32_t end_ = 0;        // the buffer's size: the spellings of the other records end there
   uint32_t spellings_size_ = 0;
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
@@ -530,7 +543,21 @@ class Planner {
 
 }  // namespace planning
 
-bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+// Once per answer: compiled without optimisation.
+ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
+  const size_t n = out.size();
+  // The survey's three arrays, its stack of groups, and the table of spans (each array has
+  // a record more than it is asked for, and a block is rounded up to eight bytes).
+  size_t bytes = 2 * (4 * n + 8) + (n + 8) + 1024;
+  const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
+  bytes += 4 * spans + 8;
+  // The planner's text and its table of runs, the stack of open records and the records.
+  bytes += planning::text_bytes(out.size(), out.text.size()) + 8;
+  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1) + 64;
+  return bytes + sizeof(Token) * (5 * n / 8 + 16) + 64;
+}
+
+bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
                  TokenStream& plan) {
   plan = TokenStream(out.mem());
   planning::Survey s;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tokens/token.h"
+#include "zorvel_abi.h"
 
 namespace zorvel {
 
@@ -45,8 +46,16 @@ constexpr Delim REPEATED_RUN = static_cast<Delim>(1);
 /// whose Open and Close name each other), carry spans below `span_count` and no flag but
 /// LOCATED, and every token that is not a copy of the input must be one the compiler can
 /// make. False when it is not; `plan` is then unspecified.
-bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
+///
+/// `item` is the input as the caller passed it (its records are read as they are, never
+/// copied), checked as `zorvel_expand` checks it.
+bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
                  TokenStream& plan);
+
+/// The first chunk of an arena for the plan of `out` to an input of `input_tokens` tokens and
+/// spans below `span_count`: room for the plan and everything it is built with, when at most
+/// five tokens in eight of the answer become records.
+size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count);
 
 }  // namespace zorvel
 

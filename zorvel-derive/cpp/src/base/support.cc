@@ -163,22 +163,6 @@ void Arena::release(void* p, size_t bytes) {
   keep(block, bytes);
 }
 
-void Arena::reset() {
-  if (chunk_ == nullptr) return;
-  while (chunk_->prev != nullptr) {
-    Chunk* prev = chunk_->prev;
-    reserved_ -= chunk_->size;
-    ::operator delete(chunk_);
-    chunk_ = prev;
-  }
-  next_ = reinterpret_cast<char*>(chunk_) + sizeof(Chunk);
-  end_ = reinterpret_cast<char*>(chunk_) + chunk_->size;
-  ZV_UNPOISON(next_, static_cast<size_t>(end_ - next_));
-  for (Free*& f : free_) f = nullptr;
-  classes_ = 0;
-  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
-}
-
 size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
   char* block = static_cast<char*>(p);
   if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
@@ -203,19 +187,30 @@ Str Arena::copy(Str s) {
   return Str(p, s.size());
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text) {
+// The bytes the generics and where clause add to an expansion, from the item's `header`
+// tokens. Every implementation writes them twice, with the parameters' bounds and without,
+// and the bounds inferred for the parameters come with them; an item that has them is also
+// one whose implementations' own tokens weigh more in its answer than the larger formula
+// assumes: about 270 bytes for each token. Too much costs only these bytes, too little an
+// answer in a chunk of its own beside the unused end of the first.
+static ZV_COLD size_t generics_bytes(uint32_t header) {
+  // Visibility, keyword and name.
+  return header > 3 ? 272 * size_t{header - 3} : 0;
+}
+
+ZV_COLD size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
   const size_t flat = 20 * size_t{tokens} + text;
   const size_t small = 4800 + 23 * flat / 8, large = 1024 + 11 * flat / 2;
-  return small > large ? small : large;
+  return (small > large ? small : large) + generics_bytes(header);
 }
 
-size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
-  return 3072 + 19 * (20 * size_t{tokens} + text) / 4;
+ZV_COLD size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
+  return 3072 + 20 * size_t{tokens} + 9 * (20 * size_t{tokens} + text) / 4;
 }
 
-size_t answer_chunk_size(uint32_t tokens, uint32_t text) {
+ZV_COLD size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
   const size_t flat = 20 * size_t{tokens} + text;
-  return 3072 + 20 * size_t{tokens} + 25 * flat / 8;
+  return 3072 + 25 * flat / 8 + generics_bytes(header);
 }
 
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first) {

@@ -44,6 +44,15 @@
 #define ZV_COLD
 #endif
 
+// Never inlined: a step called once per expansion, which inlining would only copy.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZV_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define ZV_NOINLINE __declspec(noinline)
+#else
+#define ZV_NOINLINE
+#endif
+
 // Never inlined, and laid out apart from the hot code: the rare path of a hot step.
 #if defined(__GNUC__) || defined(__clang__)
 #define ZV_RARE __attribute__((cold, noinline))
@@ -182,6 +191,10 @@ class Arena {
  public:
   /// `first_chunk`: the size of the first chunk; later ones grow with what the arena holds.
   explicit Arena(size_t first_chunk = 4096) : next_chunk_(first_chunk) {}
+  /// The size of the first chunk, when none is taken yet.
+  void size_first_chunk(size_t bytes) {
+    if (chunk_ == nullptr) next_chunk_ = bytes;
+  }
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena();
@@ -211,9 +224,6 @@ class Arena {
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
-  /// Empties the arena, keeping its first chunk for what comes next: nothing may refer to
-  /// anything in it any more.
-  void reset();
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
   /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
@@ -250,14 +260,16 @@ class Arena {
 /// spelling: for most items, room for everything built from it. A small item's answer is
 /// mostly the implementations' own tokens, a few kilobytes whatever the input; a larger one's
 /// grows with the input, as its syntax tree and model do, to about five and a half times its
-/// flat size (20 bytes per token and its text).
-size_t first_chunk_size(uint32_t tokens, uint32_t text);
-/// The first chunk of an arena for what an expansion builds beside its answer (the syntax
-/// tree and the model), emptied afterwards for the plan of the answer and what it is built
-/// with, whichever takes more.
+/// flat size (20 bytes per token and its text). `header`: the item's tokens outside every
+/// group but the `#` of its attributes and a closing `;` (`header_tokens`): beyond its
+/// visibility, keyword and name, they are its generics and where clause, which every
+/// implementation repeats.
+size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header = 0);
+/// The first chunk of an arena for what an expansion builds beside its answer: a copy of the
+/// input's records, the syntax tree and the model.
 size_t scratch_chunk_size(uint32_t tokens, uint32_t text);
-/// The first chunk of an arena that holds an answer alone, with a copy of the input's records.
-size_t answer_chunk_size(uint32_t tokens, uint32_t text);
+/// The first chunk of an arena that holds an answer alone.
+size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header = 0);
 
 /// The capacity to grow to, from `cap`, for at least `needed` elements; `first` when empty.
 uint32_t grown_capacity(uint32_t cap, size_t needed, uint32_t first);
@@ -434,6 +446,7 @@ class Text {
   const char* storage() const { return chars_.data(); }
   void widen(uint32_t n) { chars_.widen(n); }
   void slide(ptrdiff_t bytes) { chars_.slide(bytes); }
+  void narrow(uint32_t n) { chars_.narrow(n); }
   /// A handle on `n` bytes outside any arena, which it only reads and never grows.
   static Text view(const char* p, uint32_t n) {
     Text t;

@@ -25,6 +25,17 @@ static Status check_group_depth(const TokenStream& item) {
   return ok();
 }
 
+uint32_t header_tokens(const TokenStream& item) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < item.size();) {
+    if (item.tokens[i].kind != TokenKind::Open && !item.is_punct(i, '#') && !item.is_punct(i, ';'))
+      ++n;
+    const uint32_t next = item.tree_end(i);
+    i = next > i ? next : i + 1;
+  }
+  return n;
+}
+
 TokenStream derive_error(Arena& arena, const TokenStream& item, const ExpandOptions& options) {
   return derive_error(arena, arena, item, options);
 }

@@ -26,6 +26,10 @@ TokenStream derive_error(Arena& answer, Arena& scratch, const TokenStream& item,
 /// The same in the item's own arena.
 TokenStream derive_error(const TokenStream& item, const ExpandOptions& options = {});
 
+/// The tokens of `item` outside every group but the `#` of its attributes and a closing `;`:
+/// for the size of its arena (`first_chunk_size`).
+uint32_t header_tokens(const TokenStream& item);
+
 /// The steps after the parse, the answer in `answer`.
 TokenStream derive(Arena& answer, const syntax::DeriveInput& input,
                    const ExpandOptions& options = {});

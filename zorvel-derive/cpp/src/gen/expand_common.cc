@@ -79,10 +79,6 @@ TokRange unoptional_range(const TokenStream& ts, const syntax::Type& ty) {
   return inner ? inner->range : ty.range;
 }
 
-TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
-  return tokens_of(ts, unoptional_range(ts, ty));
-}
-
 void from_initializer(TokenBuilder& out, const Field& from, const Field* backtrace) {
   const TokenStream& ts = *from.ts;
   out.open(Delim::Brace, CALL_SITE);
@@ -126,27 +122,6 @@ void from_impl(TokenBuilder& out, const TokenStream& ts, const syntax::Generics&
   }
   from_initializer(out, from, backtrace);
   out.source("} }");
-}
-
-TokenStream source_trait_tokens(Arena& arena, bool with_static) {
-  TokenBuilder b(arena);
-  b.source(with_static ? "::core::error::Error + 'static" : "::core::error::Error");
-  return b.finish();
-}
-
-TokenStream trait_tokens(Arena& arena, Trait t) {
-  TokenBuilder b(arena);
-  write_tokens(t, b, CALL_SITE);
-  return b.finish();
-}
-
-void insert_self_bounds(InferredBounds& bounds) {
-  Arena& arena = bounds.arena();
-  TokenBuilder self_ty(arena);
-  self_ty.ident("Self", CALL_SITE);
-  TokenStream s = self_ty.finish();
-  bounds.insert(s.share(), trait_tokens(arena, Trait::Debug));
-  bounds.insert(moved(s), trait_tokens(arena, Trait::Display));
 }
 
 void source_method_open(TokenBuilder& out) {

@@ -38,13 +38,7 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 /// The tokens of `T` for `Option<T>`, else of the whole type.
 TokRange unoptional_range(const TokenStream& ts, const syntax::Type& ty);
-TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 
-/// `::core::error::Error` or `::core::error::Error + 'static`.
-TokenStream source_trait_tokens(Arena& arena, bool with_static);
-TokenStream trait_tokens(Arena& arena, Trait t);
-/// `Self: ::core::fmt::Debug + ::core::fmt::Display`.
-void insert_self_bounds(InferredBounds& bounds);
 /// `fn source(&self) -> ... { use zorvel::__private::AsDynError as _;` (left open).
 void source_method_open(TokenBuilder& out);
 

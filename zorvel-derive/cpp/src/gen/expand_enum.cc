@@ -21,13 +21,12 @@ static void source_arm_bounds(const Enum& e, const Variant& v, InferredBounds& b
   const TokenStream& ts = *e.ts;
   if (v.attrs.transparent) {
     const Field& only = v.fields[0];
-    if (only.mentions_type_param)
-      bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
+    if (only.mentions_type_param) bounds.insert_error(ts, only.ty->range, false);
     return;
   }
   const Field* source = source_field(v.fields);
   if (source && source->mentions_type_param)
-    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
+    bounds.insert_error(ts, unoptional_range(ts, *source->ty), true);
 }
 
 static void source_arm(TokenBuilder& out, const Enum& e, const Variant& v) {
@@ -74,8 +73,7 @@ static void display_arm_bounds(const Enum& e, const Variant& v, InferredBounds& 
     const TraitBound& b = field_bounds[i];
     if (b.field >= v.fields.size()) continue;
     const Field& f = v.fields[b.field];
-    if (f.mentions_type_param)
-      bounds.insert(tokens_of(*e.ts, f.ty->range), trait_tokens(bounds.arena(), b.trait));
+    if (f.mentions_type_param) bounds.insert(*e.ts, f.ty->range, b.trait);
   }
 }
 
@@ -125,7 +123,7 @@ TokenStream impl_enum(Arena& answer, Enum e, const ExpandOptions& options) {
   if (has_source) {
     for (const Variant& v : e.variants) source_arm_bounds(e, v, error_bounds);
   }
-  if (has_type_param(*e.generics)) insert_self_bounds(error_bounds);
+  if (has_type_param(*e.generics)) error_bounds.insert_self();
   const bool has_display = enum_has_display(e);
   InferredBounds display_bounds(arena);
   if (has_display) {

@@ -15,15 +15,13 @@ namespace zorvel {
 static void source_bounds(const Struct& s, InferredBounds& bounds) {
   if (s.attrs.transparent) {
     const Field& only = s.fields[0];
-    const TokenStream& ts = *only.ts;
-    if (only.mentions_type_param)
-      bounds.insert(tokens_of(ts, only.ty->range), source_trait_tokens(ts.mem(), false));
+    if (only.mentions_type_param) bounds.insert_error(*only.ts, only.ty->range, false);
     return;
   }
   const Field* source = source_field(s.fields);
   if (source && source->mentions_type_param) {
     const TokenStream& ts = *source->ts;
-    bounds.insert(unoptional_type(ts, *source->ty), source_trait_tokens(ts.mem(), true));
+    bounds.insert_error(ts, unoptional_range(ts, *source->ty), true);
   }
 }
 
@@ -50,7 +48,6 @@ static void source_body(TokenBuilder& out, const Struct& s, const Field* source)
 // The bounds of the display implementation: each field the message formats, with the trait
 // its format spec asks.
 static void display_bounds(const Struct& s, const TokenStream& ts, InferredBounds& bounds) {
-  Arena& arena = ts.mem();
   const TraitBound forwarded{0, Trait::Display};
   const TraitBound* field_bounds = &forwarded;
   uint32_t bound_count = 1;
@@ -62,8 +59,7 @@ static void display_bounds(const Struct& s, const TokenStream& ts, InferredBound
     const TraitBound& b = field_bounds[i];
     if (b.field >= s.fields.size()) continue;
     const Field& f = s.fields[b.field];
-    if (f.mentions_type_param)
-      bounds.insert(tokens_of(ts, f.ty->range), trait_tokens(arena, b.trait));
+    if (f.mentions_type_param) bounds.insert(ts, f.ty->range, b.trait);
   }
 }
 
@@ -98,7 +94,7 @@ TokenStream impl_struct(Arena& answer, Struct s, const ExpandOptions& options) {
   const bool has_source = s.attrs.transparent || source != nullptr;
   InferredBounds error_bounds(arena);
   source_bounds(s, error_bounds);
-  if (has_type_param(*s.generics)) insert_self_bounds(error_bounds);
+  if (has_type_param(*s.generics)) error_bounds.insert_self();
   const bool has_display = s.attrs.transparent || s.attrs.display;
   InferredBounds bounds(arena);
   if (has_display) display_bounds(s, ts, bounds);

@@ -38,20 +38,32 @@ void ParamsInScope::crawl(const syntax::Type& ty, bool& found) const {
   }
 }
 
-void InferredBounds::insert(TokenStream ty, TokenStream bound) {
-  Str key = canonical(ty);
+void InferredBounds::insert(const TokenStream& ts, TokRange ty, Trait t) {
+  insert(canonical(ts, ty), ty, static_cast<uint8_t>(t));
+}
+
+void InferredBounds::insert_error(const TokenStream& ts, TokRange ty, bool with_static) {
+  insert(canonical(ts, ty), ty, with_static ? STATIC_ERROR : ANY_ERROR);
+}
+
+void InferredBounds::insert_self() {
+  insert("Self", TokRange(), static_cast<uint8_t>(Trait::Debug));
+  insert("Self", TokRange(), static_cast<uint8_t>(Trait::Display));
+}
+
+void InferredBounds::insert(Str key, TokRange ty, uint8_t bound) {
   uint32_t index = by_key_.find(key);
   if (index == StrIndex::NOT_FOUND) {
     index = entries_.size();
     by_key_.insert(key, index);
-    entries_.push_back(*arena_, Entry{key, moved(ty), {}, {}});
+    Entry e{key, ty, 0, {}};
+    entries_.push_back(*arena_, e);
   }
-  Entry* entry = &entries_[index];
-  Str bound_key = canonical(bound);
-  const uint32_t seen = lower_bound(entry->seen_bounds, bound_key);
-  if (seen != entry->seen_bounds.size() && entry->seen_bounds[seen] == bound_key) return;
-  entry->seen_bounds.insert(*arena_, seen, bound_key);
-  entry->bound_list.push_back(*arena_, bound);
+  Entry& entry = entries_[index];
+  for (uint32_t i = 0; i < entry.count; ++i)
+    if (entry.bounds[i] == bound) return;
+  ZV_ASSERT(entry.count < MAX_BOUNDS);
+  entry.bounds[entry.count++] = bound;
 }
 
 void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::Generics& generics,
@@ -67,20 +79,23 @@ void InferredBounds::augment_where_clause(const TokenStream& ts, const syntax::G
   bool need_comma = own && !w.trailing_comma;
   for (const Entry& e : entries_) {
     if (need_comma) out.punct(',', Spacing::Alone, CALL_SITE);
-    out.copy(e.ty);
+    if (e.ty.empty()) {
+      out.ident("Self", CALL_SITE);
+    } else {
+      out.copy(ts, e.ty);
+    }
     out.punct(':', Spacing::Alone, CALL_SITE);
-    for (size_t i = 0; i < e.bound_list.size(); ++i) {
+    for (uint32_t i = 0; i < e.count; ++i) {
       if (i) out.punct('+', Spacing::Alone, CALL_SITE);
-      out.copy(e.bound_list[i]);
+      const uint8_t bound = e.bounds[i];
+      if (bound == ANY_ERROR || bound == STATIC_ERROR) {
+        out.source(bound == ANY_ERROR ? "::core::error::Error" : "::core::error::Error + 'static");
+      } else {
+        write_tokens(static_cast<Trait>(bound), out, CALL_SITE);
+      }
     }
     need_comma = true;
   }
-}
-
-TokenStream tokens_of(const TokenStream& ts, TokRange r) {
-  TokenBuilder b(ts.mem());
-  b.copy(ts, r);
-  return b.finish();
 }
 
 }  // namespace zorvel

@@ -128,9 +128,15 @@ ZV_COLD bool TokenBuilder::grow_into_text() {
   // Tokens two at a time (40 bytes), so that the text stays aligned after them.
   const size_t step = 2 * sizeof(Token);
   const size_t want = sizeof(Token) * out_.tokens.capacity();  // about twice the tokens
-  const size_t shift =
-      arena_->extend(text.storage(), text.capacity(), want < step ? step : want, step);
-  if (shift == 0) return false;
+  size_t shift = arena_->extend(text.storage(), text.capacity(), want < step ? step : want, step);
+  if (shift == 0) {
+    // The chunk is full: the tokens take what the text has not used of its own block (it
+    // grew in place by more than it has written), the text keeping its end.
+    const size_t spare = text.capacity() - text.size();
+    shift = spare - spare % step;
+    if (shift == 0) return false;
+    text.narrow(text.capacity() - static_cast<uint32_t>(shift));
+  }
   std::memmove(text.storage() + shift, text.storage(), text.size());
   text.slide(static_cast<ptrdiff_t>(shift));
   out_.tokens.widen(static_cast<uint32_t>(shift / sizeof(Token)));

@@ -52,7 +52,7 @@ class TokenBuilder {
   }
   // Room for one more token, rarely needed: out of the way of the common path.
   ZV_RARE void grow_tokens();
-  bool grow_into_text();
+  ZV_RARE bool grow_into_text();
   bool text_follows_tokens() const;
 
   Arena* arena_;
