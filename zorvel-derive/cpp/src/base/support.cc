@@ -242,7 +242,7 @@ size_t Str::find(char c, size_t pos) const {
   return npos;
 }
 
-size_t Str::find(Str s, size_t pos) const {
+ZV_COLD size_t Str::find(Str s, size_t pos) const {
   if (s.n_ > n_) return npos;
   for (size_t i = pos; i + s.n_ <= n_; ++i) {
     if (s.n_ == 0 || std::memcmp(p_ + i, s.p_, s.n_) == 0) return i;
@@ -263,7 +263,7 @@ ZV_COLD Str concat(Arena& arena, Str a, Str b) {
   return Str(p, a.size() + b.size());
 }
 
-Str decimal(Digits& d, uint64_t n, Str prefix) {
+ZV_COLD Str decimal(Digits& d, uint64_t n, Str prefix) {
   size_t i = sizeof d.buf;
   do {
     d.buf[--i] = static_cast<char>('0' + n % 10);
@@ -275,7 +275,7 @@ Str decimal(Digits& d, uint64_t n, Str prefix) {
   return Str(d.buf + i, sizeof d.buf - i);
 }
 
-Str decimal(Arena& arena, uint64_t n) {
+ZV_COLD Str decimal(Arena& arena, uint64_t n) {
   Digits d;
   return arena.copy(decimal(d, n));
 }
@@ -306,7 +306,7 @@ uint32_t StrIndex::slot_of(Str key) const {
   return i;
 }
 
-uint32_t StrIndex::find(Str key) const {
+ZV_COLD uint32_t StrIndex::find(Str key) const {
   if (slots_.empty()) return NOT_FOUND;
   const uint32_t slot = slots_[slot_of(key)];
   return slot == 0 ? NOT_FOUND : values_[slot - 1];

@@ -49,7 +49,9 @@ ZV_COLD bool Cursor::at_literal(uint32_t ahead) const {
 
 ZV_COLD bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
 
-uint32_t Cursor::group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
+ZV_COLD uint32_t Cursor::group_index(Delim d) const {
+  return d == Delim::None ? pos_ : tok_index();
+}
 
 Str Cursor::text(uint32_t ahead) const {
   const Token& t = tok(ahead);
@@ -81,7 +83,7 @@ bool Cursor::at_puncts(Str chars) const {
   return true;
 }
 
-bool Cursor::at_lifetime() const {
+ZV_COLD bool Cursor::at_lifetime() const {
   const Token& t = tok(0);
   return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' && t.spacing == Spacing::Joint &&
          at_ident(1);
@@ -104,7 +106,7 @@ bool Cursor::eat_punct(char c) {
   return true;
 }
 
-bool Cursor::eat_puncts(Str chars) {
+ZV_COLD bool Cursor::eat_puncts(Str chars) {
   if (!at_puncts(chars)) return false;
   bump_n(static_cast<uint32_t>(chars.size()));
   return true;
@@ -120,7 +122,7 @@ ZV_COLD void Cursor::bump_tree() {
   if (pos_ < end_) pos_ = skip_closes(ts_->tree_end(pos_));
 }
 
-Cursor Cursor::group_contents(Delim d) const {
+ZV_COLD Cursor Cursor::group_contents(Delim d) const {
   uint32_t open = group_index(d);
   return Cursor(*ts_, open + 1, ts_->tokens[open].partner);
 }

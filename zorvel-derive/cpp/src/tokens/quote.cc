@@ -36,12 +36,12 @@ void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
   out_.tokens[i].spacing = spacing;
 }
 
-void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
+ZV_COLD void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
   uint32_t i = push(TokenKind::Literal, text, span);
   if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
-void TokenBuilder::string_literal(Str value, SpanId span) {
+ZV_COLD void TokenBuilder::string_literal(Str value, SpanId span) {
   Token t;
   t.kind = TokenKind::Literal;
   t.text = static_cast<uint32_t>(out_.text.size());
@@ -219,7 +219,7 @@ void TokenBuilder::source(Str text, SpanId span) {
   in_template_ = false;
 }
 
-TokenStream TokenBuilder::finish() {
+ZV_COLD TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
   // The tokens' unused end goes to the text, which moves down to them when it is the last
   // block of the arena, and what the text does not use goes back.
