@@ -250,13 +250,13 @@ size_t Str::find(Str s, size_t pos) const {
   return npos;
 }
 
-bool operator<(Str a, Str b) {
+ZV_COLD bool operator<(Str a, Str b) {
   const size_t n = a.n_ < b.n_ ? a.n_ : b.n_;
   const int c = n == 0 ? 0 : std::memcmp(a.p_, b.p_, n);
   return c != 0 ? c < 0 : a.n_ < b.n_;
 }
 
-Str concat(Arena& arena, Str a, Str b) {
+ZV_COLD Str concat(Arena& arena, Str a, Str b) {
   char* p = static_cast<char*>(arena.alloc(a.size() + b.size()));
   if (!a.empty()) std::memcpy(p, a.data(), a.size());
   if (!b.empty()) std::memcpy(p + a.size(), b.data(), b.size());
@@ -280,7 +280,7 @@ Str decimal(Arena& arena, uint64_t n) {
   return arena.copy(decimal(d, n));
 }
 
-bool parse_u32(Str digits, uint32_t& value) {
+ZV_COLD bool parse_u32(Str digits, uint32_t& value) {
   if (digits.empty()) return false;
   uint64_t v = 0;
   for (char c : digits) {
@@ -312,7 +312,7 @@ uint32_t StrIndex::find(Str key) const {
   return slot == 0 ? NOT_FOUND : values_[slot - 1];
 }
 
-void StrIndex::release() {
+ZV_COLD void StrIndex::release() {
   slots_.release(*arena_);
   values_.release(*arena_);
   keys_.release(*arena_);

@@ -17,13 +17,13 @@ const Token& Cursor::at_end() const {
   return SENTINEL;
 }
 
-uint32_t Cursor::skip_invisible_closes(uint32_t i) const {
+ZV_COLD uint32_t Cursor::skip_invisible_closes(uint32_t i) const {
   while (i < end_ && invisible(i, TokenKind::Close)) ++i;
   return i;
 }
 
 // Invisible closes, and the opens of invisible groups with the closes after each.
-uint32_t Cursor::skip_invisible(uint32_t i) const {
+ZV_COLD uint32_t Cursor::skip_invisible(uint32_t i) const {
   i = skip_invisible_closes(i);
   while (i < end_ && invisible(i, TokenKind::Open)) i = skip_invisible_closes(i + 1);
   return i;
@@ -43,9 +43,11 @@ const Token& Cursor::tok(uint32_t ahead) const { return at_index(tok_index(ahead
 
 bool Cursor::at_ident(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Ident; }
 
-bool Cursor::at_literal(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Literal; }
+ZV_COLD bool Cursor::at_literal(uint32_t ahead) const {
+  return tok(ahead).kind == TokenKind::Literal;
+}
 
-bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
+ZV_COLD bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
 
 uint32_t Cursor::group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
 
@@ -114,7 +116,7 @@ void Cursor::bump_n(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) pos_ = step(pos_);
 }
 
-void Cursor::bump_tree() {
+ZV_COLD void Cursor::bump_tree() {
   if (pos_ < end_) pos_ = skip_closes(ts_->tree_end(pos_));
 }
 
@@ -135,7 +137,7 @@ ZV_COLD MacroError Cursor::error(Str message) const {
   return MacroError({s, s}, message);
 }
 
-Status Cursor::expect_end() const {
+ZV_COLD Status Cursor::expect_end() const {
   if (!raw_eof()) {
     SpanId s = ts_->span_of(pos_);
     return MacroError({s, s}, "unexpected token");

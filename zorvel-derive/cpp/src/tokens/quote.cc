@@ -122,7 +122,7 @@ void TokenBuilder::grow_tokens() {
   }
 }
 
-bool TokenBuilder::grow_into_text() {
+ZV_COLD bool TokenBuilder::grow_into_text() {
   if (!text_follows_tokens()) return false;
   Text& text = out_.text;
   // Tokens two at a time (40 bytes), so that the text stays aligned after them.
@@ -143,7 +143,7 @@ bool TokenBuilder::grow_into_text() {
   return true;
 }
 
-void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
+ZV_COLD void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
   // Deeper than any template nests, so that the stack of open groups is not taken after the
   // tokens either.
   open_.reserve(*arena_, 16);
