@@ -387,6 +387,7 @@ class Planner {
     }
     last_ = last;
     head_size_ = static_cast<uint32_t>(p - head_);
+    ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
     run_end_ = end;
   }
 
@@ -408,6 +409,7 @@ class Planner {
     run_ = NONE;
     if (run_end_ - run_begin_ >= MIN_RUN) {
       head_[head_size_++] = ')';
+      ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
       plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
       repeat(run);
       return;
@@ -505,6 +507,7 @@ class Planner {
         break;
       }
     }
+    ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
     plan_.tokens.push_back(a_, r);
   }
 
