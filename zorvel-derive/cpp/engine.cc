@@ -6,24 +6,27 @@
 //
 // The sources first, which every expansion spends most of its time in (the C ABI and the
 // plan of the answer, the arena and its arrays, the token builder, the cursor, the parsers'
-// shared steps), are optimised at the level the build script asks for. The rest runs a few
-// times per item, or only on rejected input, and is compiled without optimisation: optimising
-// it too would take g++ half as long again and clang++ about two and a half times as long,
-// for little of an expansion's time. For clang++ most of the rest is a unit of its own,
-// `engine_cold.cc`, compiled without optimisation on the command line; the parsers that
-// recurse stay here (see below).
+// shared steps and scans), are optimised at the level the build script asks for. The rest
+// runs a few times per item, or only on rejected input, and is compiled without optimisation:
+// optimising it too would take g++ half as long again and clang++ about two and a half times
+// as long, for little of an expansion's time. For clang++ the rest is a unit of its own,
+// `engine_cold.cc`, compiled without optimisation on the command line.
 //
-// The headers' functions are of two kinds. The accessors of the containers and records
-// (`ZV_INLINE`) are inlined everywhere, optimised in the optimised sources, so that neither
-// kind of source calls them out of line and no array type brings copies of them. The few
-// others (an array's `insert`, `clone`...) are compiled where the headers are: g++ takes the
+// The headers' functions are of three kinds. The accessors of the containers and records
+// (`ZV_INLINE`) are inlined wherever the code is optimised, so that the optimised sources
+// never call them out of line and no array type brings copies of them; in a unit compiled
+// without optimisation (clang++'s `engine_cold.cc`) they are called, which keeps that unit
+// quick to compile and the frames of its recursive parsers small. The few that unoptimised
+// code calls per token or per character (`ZV_ACCESS`) are inlined everywhere. The others (an
+// array's `insert`, `clone`...) are compiled where the headers are: g++ takes the
 // optimisation level of a function from where it is declared, so that for g++ the headers
 // stay outside the unoptimised region (or the optimised sources would not be); clang++ takes
 // it from where a function is defined, so that for clang++ they go inside it.
 //
-// A source moved between the two lists, or a function between `ZV_INLINE` and out of line,
-// moves that balance: measure both (`bench/engine_compile.sh` for the compile;
-// `bench/engine_instructions.sh` and `bench/compile.py` for the expansion).
+// A source moved between the two lists, or a function between `ZV_ACCESS`, `ZV_INLINE` and
+// out of line, moves that balance: measure both (`bench/engine_compile.sh` for the compile;
+// `bench/engine_instructions.sh` and `bench/compile.py` for the expansion), and for the
+// parsers the stack (`robust_test`, built with clang++ at the shipped level).
 
 // The standard headers, outside the unoptimised region: the optimised sources inline them.
 #include <cstddef>
@@ -78,28 +81,6 @@
 #include "src/tokens/cursor.cc"
 #include "src/tokens/quote.cc"
 
-#if defined(__clang__)
-#pragma clang optimize off
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC optimize("O0")
-#endif
-
-// The parsers that recurse on nested input: unoptimised, but in this unit for every compiler.
-// clang++ without optimisation on its command line gives their frames up to twice the stack
-// that it gives them here, which a deeply nested item on a small stack would overflow.
-#include "src/syntax/parse_generics.cc"
-#include "src/syntax/parse_item.cc"
-#include "src/syntax/parse_path.cc"
-#include "src/syntax/parse_type.cc"
-#include "src/syntax/scan_expr.cc"
-
-#if defined(__clang__)
-#pragma clang optimize on
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
-
-// The other unoptimised sources: for clang++ a translation unit of their own (see above).
+// The unoptimised sources: for clang++ a translation unit of their own (see above).
 #define ZORVEL_ENGINE_UNIT
 #include "engine_cold.cc"

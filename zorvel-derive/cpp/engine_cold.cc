@@ -33,7 +33,12 @@
 #include "src/model/valid.cc"
 #include "src/syntax/lit.cc"
 #include "src/syntax/parse_attr.cc"
+#include "src/syntax/parse_generics.cc"
+#include "src/syntax/parse_item.cc"
+#include "src/syntax/parse_path.cc"
+#include "src/syntax/parse_type.cc"
 #include "src/syntax/print.cc"
+#include "src/syntax/scan_expr.cc"
 #include "src/tokens/diag.cc"
 #include "src/tokens/token.cc"
 

@@ -282,6 +282,24 @@ TEST(Expand, EnumWithoutVariants) {
   EXPECT_EQ(out.find("fn source"), std::string::npos) << out;
 }
 
+// One predicate per type, however it is written, its bounds in the order they are first
+// needed and each once, across every variant.
+TEST(Expand, InferredBoundsOncePerTypeInFirstUseOrder) {
+  std::string out = expand_text(
+      "enum E<T, U> { #[error(\"{0}\")] A(T), #[error(\"{0:?} {0} {1:x}\")] B(T, Vec<U>), "
+      "#[error(\"{0:x} {source}\")] C(Vec < U >, #[source] T) }");
+  EXPECT_NE(out.find(expected_text("impl<T, U> ::core::fmt::Display for E<T, U> where T: "
+                                   "::core::fmt::Display + ::core::fmt::Debug, Vec<U>: "
+                                   "::core::fmt::LowerHex")),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(expected_text("impl<T, U> ::core::error::Error for E<T, U> where T: "
+                                   "::core::error::Error + 'static, Self: ::core::fmt::Debug + "
+                                   "::core::fmt::Display")),
+            std::string::npos)
+      << out;
+}
+
 TEST(Expand, EnumFromImplsInVariantOrder) {
   std::string out = expand_text(
       "#[error(\"e\")] enum E<T> where T: Clone { A(#[from] A), B { #[from] b: B }, C(T) }");

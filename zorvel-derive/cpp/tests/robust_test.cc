@@ -330,5 +330,30 @@ TEST(Robust, ABlockGivenBackServesTheNextArrayThatFits) {
   EXPECT_LE(next.data() + 90, block + 100);
 }
 
+// A reserved builder whose text grew in place to near the end of its chunk: its tokens take
+// what the text has not used of its block rather than move to another chunk, and none of
+// either is lost on the way.
+TEST(Robust, AnAnswersTokensTakeTheRoomItsTextLeftWhenTheChunkIsFull) {
+  Arena arena(1024);
+  TokenBuilder b(arena);
+  b.reserve(2, 100);
+  const std::string word(300, 'w');
+  b.ident(word, CALL_SITE);  // the text grows in place, by more than it holds
+  uint32_t puncts = 0;
+  while (arena.reserved() == 1024) {
+    b.punct(static_cast<char>('!' + puncts % 10), Spacing::Alone, CALL_SITE);
+    ++puncts;
+  }
+  const TokenStream out = b.finish();
+  // Past the text's own bytes the chunk held as many tokens as it has room for (the
+  // builder's stack of groups, the chunk's header and a step of two tokens aside).
+  EXPECT_GE(20 * puncts + out.text.size(), 1024u - 64 - 16 - 2 * 20 - 20);
+  ASSERT_EQ(puncts + 1, out.size());
+  EXPECT_EQ(word, std::string(out.spelling(0)));
+  for (uint32_t i = 0; i < puncts; ++i) {
+    ASSERT_TRUE(out.is_punct(i + 1, static_cast<char>('!' + i % 10))) << i;
+  }
+}
+
 }  // namespace
 }  // namespace zorvel

@@ -92,8 +92,8 @@ struct ArenaGuard {
 // The answer to the checked `input`, in `answer`; everything built on the way in `scratch`,
 // with a copy of the input's records as the engine's own type (they are the caller's objects,
 // of another). The text is read where it is, and never written.
-static TokenStream expand_input(const ZorvelTokens& input, const ExpandOptions& options,
-                                Arena& answer, Arena& scratch) {
+static ZV_NOINLINE TokenStream expand_input(const ZorvelTokens& input, const ExpandOptions& options,
+                                            Arena& answer, Arena& scratch) {
   TokenStream item(scratch);
   item.tokens.reserve(scratch, input.token_count);
   for (uint32_t i = 0; i < input.token_count; ++i) {
@@ -132,36 +132,36 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
     if ((options & ~(ZORVEL_OPTION_PROVIDE | ZORVEL_OPTION_PLAN)) != 0) return ZORVEL_BAD_INPUT;
     zorvel::ExpandOptions expand_options;
     expand_options.provide = (options & ZORVEL_OPTION_PROVIDE) != 0;
+    const bool plan = (options & ZORVEL_OPTION_PLAN) != 0;
+    // With a plan three arenas in turn, so that none holds what is no longer needed: one for
+    // what the expansion builds on the way (the checks' arrays, the copy of the records, the
+    // syntax tree, the model), freed once the answer is written; one for the answer, itself
+    // only a step towards the plan, freed on return; and the caller's, taken only then, for
+    // the plan and what it is built with, which reads the records where the caller keeps
+    // them. Without a plan the caller's holds all.
     const uint32_t n = input->token_count;
-    uint32_t header = 0;
-    zorvel::ArenaGuard guard{nullptr};  // the caller's
+    zorvel::ArenaGuard guard{
+        plan ? nullptr
+             : new zorvel::Arena(zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n})};
+    zorvel::Arena work;
     zorvel::TokenStream answer;
-    if ((options & ZORVEL_OPTION_PLAN) == 0) {
-      guard.arena =
-          new zorvel::Arena(zorvel::first_chunk_size(n, input->text_len) + 20 * size_t{n});
-      zorvel::Arena& arena = *guard.arena;
-      if (!zorvel::valid_input(*input, span_count, arena, header)) return ZORVEL_BAD_INPUT;
-      answer = zorvel::expand_input(*input, expand_options, arena, arena);
-      if (!zorvel::valid_output(answer, span_count)) return ZORVEL_INTERNAL_ERROR;
-    } else {
-      // Three arenas in turn, so that none holds what is no longer needed: one for what the
-      // expansion builds on the way (the checks' arrays, the copy of the records, the syntax
-      // tree, the model), freed once the answer is written; one for the answer, itself only a
-      // step towards the plan, freed on return; and the caller's, taken only then, for the
-      // plan and what it is built with, which reads the records where the caller keeps them.
-      zorvel::Arena work;
-      {
-        zorvel::Arena scratch(zorvel::scratch_chunk_size(n, input->text_len));
-        if (!zorvel::valid_input(*input, span_count, scratch, header)) return ZORVEL_BAD_INPUT;
-        work.size_first_chunk(zorvel::answer_chunk_size(n, input->text_len, header));
-        answer = zorvel::expand_input(*input, expand_options, work, scratch);
-      }
+    {
+      zorvel::Arena scratch(zorvel::scratch_chunk_size(n, input->text_len));
+      zorvel::Arena& build = plan ? scratch : *guard.arena;
+      uint32_t header = 0;
+      if (!zorvel::valid_input(*input, span_count, build, header)) return ZORVEL_BAD_INPUT;
+      work.size_first_chunk(zorvel::answer_chunk_size(n, input->text_len, header));
+      answer = zorvel::expand_input(*input, expand_options, plan ? work : build, build);
+    }
+    if (plan) {
       // The answer is only read from here on; the plan checks it as it goes, once.
       guard.arena = new zorvel::Arena(zorvel::plan_chunk_size(answer, n, span_count));
       answer.arena = guard.arena;
       zorvel::TokenStream planned(*guard.arena);
       if (!zorvel::plan_answer(*input, answer, span_count, planned)) return ZORVEL_INTERNAL_ERROR;
       answer = moved(planned);
+    } else if (!zorvel::valid_output(answer, span_count)) {
+      return ZORVEL_INTERNAL_ERROR;
     }
     output->tokens = reinterpret_cast<const ZorvelToken*>(answer.tokens.data());
     output->token_count = answer.tokens.size();

@@ -387,6 +387,7 @@ class Planner {
     }
     last_ = last;
     head_size_ = static_cast<uint32_t>(p - head_);
+    ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
     run_end_ = end;
   }
 
@@ -408,6 +409,7 @@ class Planner {
     run_ = NONE;
     if (run_end_ - run_begin_ >= MIN_RUN) {
       head_[head_size_++] = ')';
+      ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
       plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
       repeat(run);
       return;
@@ -505,6 +507,7 @@ class Planner {
         break;
       }
     }
+    ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
     plan_.tokens.push_back(a_, r);
   }
 
@@ -543,18 +546,18 @@ class Planner {
 
 }  // namespace planning
 
-size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
-  using planning::MIN_RUN;
-  auto block = [](size_t bytes) { return (bytes + 7) & ~size_t{7}; };
-  const uint32_t n = out.size();
-  // The survey's three arrays, its stack of groups, and the table of spans.
-  size_t bytes = 2 * block(4 * (size_t{n} + 1)) + block(size_t{n} + 1) + 1024;
+// Once per answer: compiled without optimisation.
+ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
+  const size_t n = out.size();
+  // The survey's three arrays, its stack of groups, and the table of spans (each array has
+  // a record more than it is asked for, and a block is rounded up to eight bytes).
+  size_t bytes = 2 * (4 * n + 8) + (n + 8) + 1024;
   const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
-  bytes += block(4 * (spans + 1));
+  bytes += 4 * spans + 8;
   // The planner's text and its table of runs, the stack of open records and the records.
-  bytes += block(planning::text_bytes(n, out.text.size()) + 1);
-  bytes += block(sizeof(uint32_t) * 2 * (size_t{planning::seen_size(n)} + 1)) + 64;
-  return bytes + sizeof(Token) * (5 * size_t{n} / 8 + 16) + 64;
+  bytes += planning::text_bytes(out.size(), out.text.size()) + 8;
+  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1) + 64;
+  return bytes + sizeof(Token) * (5 * n / 8 + 16) + 64;
 }
 
 bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,

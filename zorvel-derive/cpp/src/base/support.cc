@@ -163,22 +163,6 @@ void Arena::release(void* p, size_t bytes) {
   keep(block, bytes);
 }
 
-void Arena::reset() {
-  if (chunk_ == nullptr) return;
-  while (chunk_->prev != nullptr) {
-    Chunk* prev = chunk_->prev;
-    reserved_ -= chunk_->size;
-    ::operator delete(chunk_);
-    chunk_ = prev;
-  }
-  next_ = reinterpret_cast<char*>(chunk_) + sizeof(Chunk);
-  end_ = reinterpret_cast<char*>(chunk_) + chunk_->size;
-  ZV_UNPOISON(next_, static_cast<size_t>(end_ - next_));
-  for (Free*& f : free_) f = nullptr;
-  classes_ = 0;
-  next_chunk_ = reserved_ / 4 < 1024 ? 1024 : reserved_ / 4;
-}
-
 size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
   char* block = static_cast<char*>(p);
   if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
@@ -209,22 +193,22 @@ Str Arena::copy(Str s) {
 // one whose implementations' own tokens weigh more in its answer than the larger formula
 // assumes: about 270 bytes for each token. Too much costs only these bytes, too little an
 // answer in a chunk of its own beside the unused end of the first.
-static size_t generics_bytes(uint32_t header) {
+static ZV_COLD size_t generics_bytes(uint32_t header) {
   // Visibility, keyword and name.
   return header > 3 ? 272 * size_t{header - 3} : 0;
 }
 
-size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
+ZV_COLD size_t first_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
   const size_t flat = 20 * size_t{tokens} + text;
   const size_t small = 4800 + 23 * flat / 8, large = 1024 + 11 * flat / 2;
   return (small > large ? small : large) + generics_bytes(header);
 }
 
-size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
+ZV_COLD size_t scratch_chunk_size(uint32_t tokens, uint32_t text) {
   return 3072 + 20 * size_t{tokens} + 9 * (20 * size_t{tokens} + text) / 4;
 }
 
-size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
+ZV_COLD size_t answer_chunk_size(uint32_t tokens, uint32_t text, uint32_t header) {
   const size_t flat = 20 * size_t{tokens} + text;
   return 3072 + 25 * flat / 8 + generics_bytes(header);
 }
@@ -258,7 +242,7 @@ size_t Str::find(char c, size_t pos) const {
   return npos;
 }
 
-size_t Str::find(Str s, size_t pos) const {
+ZV_COLD size_t Str::find(Str s, size_t pos) const {
   if (s.n_ > n_) return npos;
   for (size_t i = pos; i + s.n_ <= n_; ++i) {
     if (s.n_ == 0 || std::memcmp(p_ + i, s.p_, s.n_) == 0) return i;
@@ -266,20 +250,20 @@ size_t Str::find(Str s, size_t pos) const {
   return npos;
 }
 
-bool operator<(Str a, Str b) {
+ZV_COLD bool operator<(Str a, Str b) {
   const size_t n = a.n_ < b.n_ ? a.n_ : b.n_;
   const int c = n == 0 ? 0 : std::memcmp(a.p_, b.p_, n);
   return c != 0 ? c < 0 : a.n_ < b.n_;
 }
 
-Str concat(Arena& arena, Str a, Str b) {
+ZV_COLD Str concat(Arena& arena, Str a, Str b) {
   char* p = static_cast<char*>(arena.alloc(a.size() + b.size()));
   if (!a.empty()) std::memcpy(p, a.data(), a.size());
   if (!b.empty()) std::memcpy(p + a.size(), b.data(), b.size());
   return Str(p, a.size() + b.size());
 }
 
-Str decimal(Digits& d, uint64_t n, Str prefix) {
+ZV_COLD Str decimal(Digits& d, uint64_t n, Str prefix) {
   size_t i = sizeof d.buf;
   do {
     d.buf[--i] = static_cast<char>('0' + n % 10);
@@ -291,12 +275,12 @@ Str decimal(Digits& d, uint64_t n, Str prefix) {
   return Str(d.buf + i, sizeof d.buf - i);
 }
 
-Str decimal(Arena& arena, uint64_t n) {
+ZV_COLD Str decimal(Arena& arena, uint64_t n) {
   Digits d;
   return arena.copy(decimal(d, n));
 }
 
-bool parse_u32(Str digits, uint32_t& value) {
+ZV_COLD bool parse_u32(Str digits, uint32_t& value) {
   if (digits.empty()) return false;
   uint64_t v = 0;
   for (char c : digits) {
@@ -322,13 +306,13 @@ uint32_t StrIndex::slot_of(Str key) const {
   return i;
 }
 
-uint32_t StrIndex::find(Str key) const {
+ZV_COLD uint32_t StrIndex::find(Str key) const {
   if (slots_.empty()) return NOT_FOUND;
   const uint32_t slot = slots_[slot_of(key)];
   return slot == 0 ? NOT_FOUND : values_[slot - 1];
 }
 
-void StrIndex::release() {
+ZV_COLD void StrIndex::release() {
   slots_.release(*arena_);
   values_.release(*arena_);
   keys_.release(*arena_);

@@ -10,16 +10,27 @@
 #include <cstring>
 #include <new>
 
-// Inlined at every optimisation level, so never a function of its own: the accessors of the
-// containers and records, a field access or two each. Without it every array's type would
-// bring its own copy of each, compiled unoptimised where the caller is, and the optimised
-// steps would call them out of line.
-#if defined(__GNUC__) || defined(__clang__)
+// The accessors of the containers and records, a field access or two each: inlined wherever
+// the code is optimised, so that the optimised steps never call them out of line and no array
+// type brings copies of them. In a unit compiled without optimisation they are ordinary inline
+// functions, called out of line: inlined copies there, each with stack slots of its own, make
+// the unit slower to compile and the frames of the recursive parsers larger.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
 #define ZV_INLINE __attribute__((always_inline)) inline
 #elif defined(_MSC_VER)
 #define ZV_INLINE __forceinline
 #else
 #define ZV_INLINE inline
+#endif
+
+// Inlined at every optimisation level: the few accessors that unoptimised code calls the most
+// (per token or per character), where a call would cost more than the access.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZV_ACCESS __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define ZV_ACCESS __forceinline
+#else
+#define ZV_ACCESS inline
 #endif
 
 // Compiled without optimisation wherever it is defined: a function of an optimised source that
@@ -31,6 +42,15 @@
 #define ZV_COLD __attribute__((optimize("O0"), noinline))
 #else
 #define ZV_COLD
+#endif
+
+// Never inlined: a step called once per expansion, which inlining would only copy.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZV_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define ZV_NOINLINE __declspec(noinline)
+#else
+#define ZV_NOINLINE
 #endif
 
 // Never inlined, and laid out apart from the hot code: the rare path of a hot step.
@@ -46,7 +66,7 @@ namespace zorvel {
 
 /// `v` as an rvalue (what `std::move` does), inlined everywhere.
 template <typename T>
-ZV_INLINE T&& moved(T& v) {
+ZV_ACCESS T&& moved(T& v) {
   return static_cast<T&&>(v);
 }
 
@@ -68,6 +88,18 @@ constexpr size_t count_of(const T (&)[N]) {
 #define ZV_CHECK_INDEX(cond) static_cast<void>(0)
 #endif
 
+// Which pointers `Str` takes as C strings.
+template <typename P>
+struct CString {};
+template <>
+struct CString<const char*> {
+  using type = int;
+};
+template <>
+struct CString<char*> {
+  using type = int;
+};
+
 /// Text that lives as long as the arena it was copied into (or a literal): a pointer and a
 /// length, as `Str` (whose header alone would take a fifth of the engine's parse).
 /// It converts from and to the standard strings and views, for the tools and tests.
@@ -76,8 +108,16 @@ class Str {
   static constexpr size_t npos = SIZE_MAX;
 
   ZV_INLINE constexpr Str() = default;
-  ZV_INLINE constexpr Str(const char* p, size_t n) : p_(p), n_(n) {}
-  ZV_INLINE constexpr Str(const char* s) : p_(s), n_(length(s)) {}
+  ZV_ACCESS constexpr Str(const char* p, size_t n) : p_(p), n_(n) {}
+  /// A string literal (any `const char` array is taken for one): its length is known without
+  /// counting, which unoptimised code would do at run time for every message and word.
+  template <size_t N>
+  ZV_ACCESS constexpr Str(const char (&s)[N]) : p_(s), n_(N - 1) {}
+  /// A C string: an array being filled, or a pointer.
+  template <size_t N>
+  ZV_INLINE constexpr Str(char (&s)[N]) : p_(s), n_(length(s)) {}
+  template <typename P, typename CString<P>::type = 0>
+  ZV_INLINE constexpr Str(P s) : p_(s), n_(length(s)) {}
   template <typename S, typename = typename S::traits_type>
   ZV_INLINE Str(const S& s) : p_(s.data()), n_(s.size()) {}
   template <typename S, typename = typename S::traits_type>
@@ -85,12 +125,12 @@ class Str {
     return S(p_, n_);
   }
 
-  ZV_INLINE constexpr size_t size() const { return n_; }
+  ZV_ACCESS constexpr size_t size() const { return n_; }
   ZV_INLINE constexpr bool empty() const { return n_ == 0; }
   ZV_INLINE constexpr const char* data() const { return p_; }
   ZV_INLINE constexpr const char* begin() const { return p_; }
   ZV_INLINE constexpr const char* end() const { return p_ + n_; }
-  ZV_INLINE constexpr char operator[](size_t i) const { return p_[i]; }
+  ZV_ACCESS constexpr char operator[](size_t i) const { return p_[i]; }
   ZV_INLINE constexpr char front() const { return p_[0]; }
   ZV_INLINE constexpr char back() const { return p_[n_ - 1]; }
   /// At most `n` characters from `pos`, which is at most the size.
@@ -105,10 +145,10 @@ class Str {
   /// The index of the first `s` from `pos` on, or `npos`.
   size_t find(Str s, size_t pos = 0) const;
 
-  ZV_INLINE friend bool operator==(Str a, Str b) {
+  ZV_ACCESS friend bool operator==(Str a, Str b) {
     return a.n_ == b.n_ && (a.n_ == 0 || std::memcmp(a.p_, b.p_, a.n_) == 0);
   }
-  ZV_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
+  ZV_ACCESS friend bool operator!=(Str a, Str b) { return !(a == b); }
   // With a standard string or view on either side, which would convert both ways.
   template <typename S, typename = typename S::traits_type>
   friend bool operator==(Str a, const S& b) {
@@ -130,7 +170,7 @@ class Str {
 
  private:
   // The length of a C string, also in constant expressions.
-  static constexpr size_t length(const char* s) {
+  ZV_INLINE static constexpr size_t length(const char* s) {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_strlen(s);
 #else
@@ -184,9 +224,6 @@ class Arena {
   void release(void* p, size_t bytes);
   /// A copy of `s` in the arena.
   Str copy(Str s);
-  /// Empties the arena, keeping its first chunk for what comes next: nothing may refer to
-  /// anything in it any more.
-  void reset();
   /// Bytes taken from the system so far.
   size_t reserved() const { return reserved_; }
   /// Bytes of the chunks handed out so far: all but the rest of the current chunk.
@@ -247,26 +284,26 @@ void* grow_array(Arena& a, void* data, uint32_t& cap, size_t needed, size_t elem
 template <typename T>
 class Vec {
  public:
-  Vec() = default;
+  ZV_INLINE Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
   Vec(Vec&&) = default;
   Vec& operator=(Vec&&) = default;
 
-  ZV_INLINE uint32_t size() const { return size_; }
+  ZV_ACCESS uint32_t size() const { return size_; }
   ZV_INLINE uint32_t capacity() const { return cap_; }
-  ZV_INLINE bool empty() const { return size_ == 0; }
+  ZV_ACCESS bool empty() const { return size_ == 0; }
   ZV_INLINE T* data() { return data_; }
   ZV_INLINE const T* data() const { return data_; }
   ZV_INLINE T* begin() { return data_; }
   ZV_INLINE T* end() { return data_ + size_; }
   ZV_INLINE const T* begin() const { return data_; }
   ZV_INLINE const T* end() const { return data_ + size_; }
-  ZV_INLINE T& operator[](size_t i) {
+  ZV_ACCESS T& operator[](size_t i) {
     ZV_CHECK_INDEX(i < size_);
     return data_[i];
   }
-  ZV_INLINE const T& operator[](size_t i) const {
+  ZV_ACCESS const T& operator[](size_t i) const {
     ZV_CHECK_INDEX(i < size_);
     return data_[i];
   }
@@ -284,7 +321,7 @@ class Vec {
   }
   /// Appends `v`, which may be an element of this array. A reference into the array does not
   /// outlive its growth: the old block goes back to the arena for other arrays.
-  ZV_INLINE void push_back(Arena& a, const T& v) {
+  ZV_ACCESS void push_back(Arena& a, const T& v) {
     if (size_ == cap_) grow(a, size_ + size_t{1});
     std::memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
     ++size_;
@@ -303,7 +340,7 @@ class Vec {
     size_ += static_cast<uint32_t>(n);
   }
   /// Appends a default record and returns it.
-  ZV_INLINE T& emplace_back(Arena& a) {
+  ZV_ACCESS T& emplace_back(Arena& a) {
     push_back(a, T());
     return data_[size_ - 1];
   }
@@ -391,15 +428,15 @@ class Text {
   ZV_INLINE uint32_t size() const { return chars_.size(); }
   ZV_INLINE uint32_t capacity() const { return chars_.capacity(); }
   ZV_INLINE bool empty() const { return chars_.empty(); }
-  ZV_INLINE const char* data() const { return chars_.empty() ? "" : chars_.data(); }
-  ZV_INLINE char operator[](size_t i) const { return chars_[i]; }
+  ZV_ACCESS const char* data() const { return chars_.empty() ? "" : chars_.data(); }
+  ZV_ACCESS char operator[](size_t i) const { return chars_[i]; }
   ZV_INLINE char back() const { return chars_.back(); }
   ZV_INLINE Str view() const { return Str(data(), size()); }
   ZV_INLINE operator Str() const { return view(); }
 
   ZV_INLINE void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
   void append(Arena& a, Str s);
-  ZV_INLINE void push_back(Arena& a, char c) { chars_.push_back(a, c); }
+  ZV_ACCESS void push_back(Arena& a, char c) { chars_.push_back(a, c); }
   ZV_INLINE void truncate(uint32_t n) { chars_.truncate(n); }
   ZV_INLINE void clear() { chars_.clear(); }
   ZV_INLINE void release(Arena& a) { chars_.release(a); }
@@ -431,7 +468,7 @@ class Text {
 /// Text being built, with the arena it grows in.
 class StrBuf {
  public:
-  explicit StrBuf(Arena& arena) : arena_(&arena) {}
+  ZV_INLINE explicit StrBuf(Arena& arena) : arena_(&arena) {}
   ZV_INLINE uint32_t size() const { return text_.size(); }
   ZV_INLINE bool empty() const { return text_.empty(); }
   ZV_INLINE char operator[](size_t i) const { return text_[i]; }
@@ -444,7 +481,7 @@ class StrBuf {
     text_.append(*arena_, s);
     return *this;
   }
-  ZV_INLINE StrBuf& operator+=(char c) {
+  ZV_ACCESS StrBuf& operator+=(char c) {
     text_.push_back(*arena_, c);
     return *this;
   }
@@ -473,7 +510,7 @@ bool parse_u32(Str digits, uint32_t& value);
 template <typename T>
 class Opt {
  public:
-  Opt() = default;
+  ZV_INLINE Opt() = default;
   ZV_INLINE Opt(T v) : value_(moved(v)), has_(true) {}
   ZV_INLINE explicit operator bool() const { return has_; }
   ZV_INLINE T& operator*() { return value_; }
@@ -491,7 +528,7 @@ class Opt {
 /// as long as the index (in the arena, or in the input).
 class StrIndex {
  public:
-  explicit StrIndex(Arena& arena) : arena_(&arena) {}
+  ZV_INLINE explicit StrIndex(Arena& arena) : arena_(&arena) {}
   /// The number stored for `key`, or NOT_FOUND.
   uint32_t find(Str key) const;
   /// Stores `value` for `key` unless it has one; answers whether it was added.
@@ -540,7 +577,7 @@ void sort(T* first, T* last, Less less) {
   }
 }
 template <typename T>
-void sort(Vec<T>& v) {
+ZV_INLINE void sort(Vec<T>& v) {
   sort(v.begin(), v.end(), [](const T& a, const T& b) { return a < b; });
 }
 

@@ -3,7 +3,6 @@
 #include "model/fmt.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "base/unicode.h"
 #include "model/ast.h"

@@ -33,7 +33,7 @@ class ParamsInScope {
 /// built until the predicates are written.
 class InferredBounds {
  public:
-  explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
+  ZV_INLINE explicit InferredBounds(Arena& arena) : arena_(&arena), by_key_(arena) {}
   /// `⟨ty⟩: ::core::fmt::⟨t⟩`, `ty` a range of the tokens of `ts`.
   void insert(const TokenStream& ts, TokRange ty, Trait t);
   /// `⟨ty⟩: ::core::error::Error`, and `+ 'static` when `with_static`.

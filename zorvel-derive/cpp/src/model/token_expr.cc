@@ -9,7 +9,6 @@
 #include "model/token_expr.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "syntax/scan_expr.h"
 #include "syntax/syntax.h"

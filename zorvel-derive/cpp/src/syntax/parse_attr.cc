@@ -1,8 +1,6 @@
 // Outer attributes: `#[path]`, `#[path(..)]`, `#[path[..]]`, `#[path{..}]`, `#[path = expr]`.
 #include "syntax/parse_common.h"
 
-#include <initializer_list>
-
 namespace zorvel {
 namespace syntax {
 
@@ -16,7 +14,8 @@ static Status parse_meta(Cursor& inner, Attribute& attr) {
   if (!p.leading_colon && p.segments.size() == 1) attr.ident = p.segments[0].ident;
   p.segments.release(inner.stream().mem());  // a module path: segments without arguments
   if (inner.eof()) return ok();
-  for (Delim d : {Delim::Paren, Delim::Bracket, Delim::Brace}) {
+  const Delim delims[] = {Delim::Paren, Delim::Bracket, Delim::Brace};
+  for (Delim d : delims) {
     if (!inner.at_group(d)) continue;
     attr.args = AttrArgs::List;
     attr.list_open = inner.group_index(d);

@@ -25,7 +25,7 @@ bool is_keyword(Str word) {
   return false;
 }
 
-bool is_path_keyword(Str word) {
+ZV_COLD bool is_path_keyword(Str word) {
   return word == "self" || word == "Self" || word == "super" || word == "crate";
 }
 
@@ -60,7 +60,7 @@ bool at_path_sep(const Cursor& cur, uint32_t ahead) {
          cur.at_punct(':', ahead + 1);
 }
 
-bool at_single_colon(const Cursor& cur, uint32_t ahead) {
+ZV_COLD bool at_single_colon(const Cursor& cur, uint32_t ahead) {
   return cur.at_punct(':', ahead) && !at_path_sep(cur, ahead);
 }
 
@@ -81,14 +81,14 @@ TokRange range_from(const Cursor& cur, uint32_t begin) {
   return {begin, end};
 }
 
-Result<uint32_t> parse_lifetime(Cursor& cur) {
+ZV_COLD Result<uint32_t> parse_lifetime(Cursor& cur) {
   if (!cur.at_lifetime()) return cur.error("expected lifetime");
   uint32_t ident = cur.tok_index(1);
   cur.bump_n(2);
   return ident;
 }
 
-void parse_lifetime_bounds(Cursor& cur) {
+ZV_COLD void parse_lifetime_bounds(Cursor& cur) {
   while (cur.at_lifetime()) {
     cur.bump_n(2);
     if (!cur.eat_punct('+')) break;
@@ -111,6 +111,27 @@ ZV_COLD Status parse_bound_lifetimes(Cursor& cur) {
     look.punct('>', "`>`");
     return look.error();
   }
+}
+
+// The scans of a whole group or item, which the item's parser runs once per token.
+
+uint32_t elements_in(const TokenStream& ts, uint32_t open) {
+  const uint32_t close = ts.tokens[open].partner;
+  if (close == open + 1) return 0;
+  uint32_t commas = 0, angles = 0;
+  for (uint32_t i = open + 1; i < close; i = ts.tree_end(i)) {
+    if (ts.is_punct(i, '<')) ++angles;
+    if (ts.is_punct(i, '>') && angles > 0 && !ts.is_punct(i - 1, '-')) --angles;
+    if (angles == 0 && ts.is_punct(i, ',')) ++commas;
+  }
+  return ts.is_punct(close - 1, ',') ? commas : commas + 1;
+}
+
+bool has_invisible_groups(const TokenStream& ts) {
+  for (const Token& t : ts.tokens) {
+    if (t.kind == TokenKind::Open && t.delim == Delim::None) return true;
+  }
+  return false;
 }
 
 }  // namespace syntax

@@ -34,6 +34,13 @@ bool at_single_colon(const Cursor& cur, uint32_t ahead = 0);
 /// fragment substituted by `macro_rules!` does not cut the node.
 TokRange range_from(const Cursor& cur, uint32_t begin);
 
+/// How many comma-separated elements the group opened at `open` holds, at most: its top-level
+/// commas outside angle brackets, and one more unless the last token is a comma. Room for the
+/// fields or variants up front, rather than an array left behind at each growth.
+uint32_t elements_in(const TokenStream& ts, uint32_t open);
+/// Whether any group of the stream is invisible (`None`-delimited).
+bool has_invisible_groups(const TokenStream& ts);
+
 /// `'a`: returns the identifier's token.
 Result<uint32_t> parse_lifetime(Cursor& cur);
 /// `'a + 'b`: lifetimes separated by `+`, a trailing `+` allowed, possibly none.

@@ -1,8 +1,6 @@
 // The derive input: a struct, enum or union with its visibility, fields and variants.
 #include "syntax/parse_common.h"
 
-#include <initializer_list>
-
 namespace zorvel {
 namespace syntax {
 
@@ -25,21 +23,6 @@ static Result<TokRange> parse_visibility(Cursor& cur) {
     }
   }
   return range_from(cur, begin);
-}
-
-// How many comma-separated elements the group opened at `open` holds, at most: its top-level
-// commas outside angle brackets, and one more unless the last token is a comma. Room for the
-// fields or variants up front, rather than an array left behind at each growth.
-static uint32_t elements_in(const TokenStream& ts, uint32_t open) {
-  const uint32_t close = ts.tokens[open].partner;
-  if (close == open + 1) return 0;
-  uint32_t commas = 0, angles = 0;
-  for (uint32_t i = open + 1; i < close; i = ts.tree_end(i)) {
-    if (ts.is_punct(i, '<')) ++angles;
-    if (ts.is_punct(i, '>') && angles > 0 && !ts.is_punct(i - 1, '-')) --angles;
-    if (angles == 0 && ts.is_punct(i, ',')) ++commas;
-  }
-  return ts.is_punct(close - 1, ',') ? commas : commas + 1;
 }
 
 // One field; `named` fields have `name:` before the type.
@@ -277,13 +260,6 @@ void TreeCheck::fields(const Fields& f) {
   }
 }
 
-static bool has_invisible_groups(const TokenStream& ts) {
-  for (const Token& t : ts.tokens) {
-    if (t.kind == TokenKind::Open && t.delim == Delim::None) return true;
-  }
-  return false;
-}
-
 static Status check_whole_trees(const DeriveInput& input) {
   const TokenStream& ts = *input.tokens;
   if (!has_invisible_groups(ts)) return ok();
@@ -294,8 +270,8 @@ static Status check_whole_trees(const DeriveInput& input) {
   const Generics& g = input.generics;
   check.range(g.range);
   for (const GenericParam& p : g.params) {
-    for (TokRange r : {p.range, p.attrs, p.name, p.bounds, p.const_type, p.default_value})
-      check.range(r);
+    const TokRange ranges[] = {p.range, p.attrs, p.name, p.bounds, p.const_type, p.default_value};
+    for (TokRange r : ranges) check.range(r);
   }
   check.range(g.where_clause.range);
   for (const WherePredicate& w : g.where_clause.predicates) check.range(w.range);

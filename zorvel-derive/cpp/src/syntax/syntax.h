@@ -44,6 +44,8 @@ struct GenericArg {
   TokRange range;
   uint32_t ident = NONE;  // Lifetime: the identifier after `'`; Assoc*/Constraint: the name
   Vec<Type> type;         // Type: the type; AssocType: the bound type (one element)
+
+  ZV_INLINE GenericArg() = default;
 };
 
 enum class PathArgsKind : uint8_t { None, Angle, Paren };
@@ -55,6 +57,8 @@ struct PathSegment {
   Vec<GenericArg> angle;  // Angle: the arguments in order
   Vec<Type> inputs;       // Paren: parameter types; `output` the return type
   Vec<Type> output;
+
+  ZV_INLINE PathSegment() = default;
 };
 
 struct Path {
@@ -91,6 +95,8 @@ struct Type {
   TypeKind kind = TypeKind::Infer;
   bool has_qself = false;  // Path: `<X as Trait>::` or `<X>::` in front
   bool mut_ = false;       // Reference, Ptr
+
+  ZV_INLINE Type() = default;
 };
 
 // ---- Generics ------------------------------------------------------------------------------

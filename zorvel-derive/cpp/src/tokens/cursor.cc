@@ -17,13 +17,13 @@ const Token& Cursor::at_end() const {
   return SENTINEL;
 }
 
-uint32_t Cursor::skip_invisible_closes(uint32_t i) const {
+ZV_COLD uint32_t Cursor::skip_invisible_closes(uint32_t i) const {
   while (i < end_ && invisible(i, TokenKind::Close)) ++i;
   return i;
 }
 
 // Invisible closes, and the opens of invisible groups with the closes after each.
-uint32_t Cursor::skip_invisible(uint32_t i) const {
+ZV_COLD uint32_t Cursor::skip_invisible(uint32_t i) const {
   i = skip_invisible_closes(i);
   while (i < end_ && invisible(i, TokenKind::Open)) i = skip_invisible_closes(i + 1);
   return i;
@@ -43,11 +43,15 @@ const Token& Cursor::tok(uint32_t ahead) const { return at_index(tok_index(ahead
 
 bool Cursor::at_ident(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Ident; }
 
-bool Cursor::at_literal(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Literal; }
+ZV_COLD bool Cursor::at_literal(uint32_t ahead) const {
+  return tok(ahead).kind == TokenKind::Literal;
+}
 
-bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
+ZV_COLD bool Cursor::at_any_group() const { return raw().kind == TokenKind::Open; }
 
-uint32_t Cursor::group_index(Delim d) const { return d == Delim::None ? pos_ : tok_index(); }
+ZV_COLD uint32_t Cursor::group_index(Delim d) const {
+  return d == Delim::None ? pos_ : tok_index();
+}
 
 Str Cursor::text(uint32_t ahead) const {
   const Token& t = tok(ahead);
@@ -79,7 +83,7 @@ bool Cursor::at_puncts(Str chars) const {
   return true;
 }
 
-bool Cursor::at_lifetime() const {
+ZV_COLD bool Cursor::at_lifetime() const {
   const Token& t = tok(0);
   return t.kind == TokenKind::Punct && ts_->text[t.text] == '\'' && t.spacing == Spacing::Joint &&
          at_ident(1);
@@ -102,7 +106,7 @@ bool Cursor::eat_punct(char c) {
   return true;
 }
 
-bool Cursor::eat_puncts(Str chars) {
+ZV_COLD bool Cursor::eat_puncts(Str chars) {
   if (!at_puncts(chars)) return false;
   bump_n(static_cast<uint32_t>(chars.size()));
   return true;
@@ -114,11 +118,11 @@ void Cursor::bump_n(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) pos_ = step(pos_);
 }
 
-void Cursor::bump_tree() {
+ZV_COLD void Cursor::bump_tree() {
   if (pos_ < end_) pos_ = skip_closes(ts_->tree_end(pos_));
 }
 
-Cursor Cursor::group_contents(Delim d) const {
+ZV_COLD Cursor Cursor::group_contents(Delim d) const {
   uint32_t open = group_index(d);
   return Cursor(*ts_, open + 1, ts_->tokens[open].partner);
 }
@@ -135,7 +139,7 @@ ZV_COLD MacroError Cursor::error(Str message) const {
   return MacroError({s, s}, message);
 }
 
-Status Cursor::expect_end() const {
+ZV_COLD Status Cursor::expect_end() const {
   if (!raw_eof()) {
     SpanId s = ts_->span_of(pos_);
     return MacroError({s, s}, "unexpected token");

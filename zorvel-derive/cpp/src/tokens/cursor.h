@@ -18,10 +18,10 @@ namespace zorvel {
 /// token tree, for the places that take a whole fragment.
 class Cursor {
  public:
-  explicit Cursor(const TokenStream& ts) : Cursor(ts, 0, ts.size()) {}
+  ZV_INLINE explicit Cursor(const TokenStream& ts) : Cursor(ts, 0, ts.size()) {}
   Cursor(const TokenStream& ts, uint32_t begin, uint32_t end);
 
-  ZV_INLINE const TokenStream& stream() const { return *ts_; }
+  ZV_ACCESS const TokenStream& stream() const { return *ts_; }
   /// Where the next token tree starts (invisible closes already stepped over).
   ZV_INLINE uint32_t pos() const { return pos_; }
   ZV_INLINE uint32_t end() const { return end_; }
@@ -114,7 +114,7 @@ class Cursor {
 /// "expected X", "expected X or Y", "expected one of: X, Y, Z".
 class Lookahead {
  public:
-  explicit Lookahead(const Cursor& cur) : cur_(cur) {}
+  ZV_INLINE explicit Lookahead(const Cursor& cur) : cur_(cur) {}
   bool word(Str w, const char* display);
   bool ident();
   bool punct(char c, const char* display);

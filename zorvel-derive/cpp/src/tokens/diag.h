@@ -15,6 +15,8 @@ struct Message {
 /// step stops at its first error, so there is one.
 class Messages {
  public:
+  Messages() = default;
+  ZV_INLINE Messages(Span span, Str text) : first_{span, text}, count_(1) {}
   ZV_INLINE uint32_t size() const { return count_; }
   ZV_INLINE bool empty() const { return count_ == 0; }
   ZV_INLINE const Message& operator[](size_t i) const {
@@ -38,7 +40,7 @@ struct MacroError {
   Messages messages;
 
   MacroError() = default;
-  ZV_INLINE MacroError(Span span, Str text) { messages.set({span, text}); }
+  ZV_INLINE MacroError(Span span, Str text) : messages(span, text) {}
 };
 
 /// A value, or the first error met. Only the one it holds is written: an error return does
@@ -46,9 +48,9 @@ struct MacroError {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  ZV_INLINE Result(T value) : value_(moved(value)), ok_(true) {}
-  ZV_INLINE Result(MacroError error) : error_(error), ok_(false) {}
-  ZV_INLINE explicit operator bool() const { return ok_; }
+  ZV_ACCESS Result(T value) : value_(moved(value)), ok_(true) {}
+  ZV_INLINE Result(const MacroError& error) : error_(error), ok_(false) {}
+  ZV_ACCESS explicit operator bool() const { return ok_; }
   ZV_INLINE T& value() {
     ZV_ASSERT(ok_);
     return value_;
@@ -69,7 +71,7 @@ class [[nodiscard]] Result {
 /// The result of a step that yields nothing but success.
 struct Ok {};
 using Status = Result<Ok>;
-ZV_INLINE Status ok() { return Ok{}; }
+ZV_ACCESS Status ok() { return Ok{}; }
 
 class TokenBuilder;
 

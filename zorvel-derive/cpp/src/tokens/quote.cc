@@ -36,12 +36,12 @@ void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
   out_.tokens[i].spacing = spacing;
 }
 
-void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
+ZV_COLD void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
   uint32_t i = push(TokenKind::Literal, text, span);
   if (span != CALL_SITE) out_.tokens[i].flags |= flags;
 }
 
-void TokenBuilder::string_literal(Str value, SpanId span) {
+ZV_COLD void TokenBuilder::string_literal(Str value, SpanId span) {
   Token t;
   t.kind = TokenKind::Literal;
   t.text = static_cast<uint32_t>(out_.text.size());
@@ -122,7 +122,7 @@ void TokenBuilder::grow_tokens() {
   }
 }
 
-bool TokenBuilder::grow_into_text() {
+ZV_COLD bool TokenBuilder::grow_into_text() {
   if (!text_follows_tokens()) return false;
   Text& text = out_.text;
   // Tokens two at a time (40 bytes), so that the text stays aligned after them.
@@ -143,7 +143,7 @@ bool TokenBuilder::grow_into_text() {
   return true;
 }
 
-void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
+ZV_COLD void TokenBuilder::reserve(uint32_t tokens, uint32_t text) {
   // Deeper than any template nests, so that the stack of open groups is not taken after the
   // tokens either.
   open_.reserve(*arena_, 16);
@@ -219,7 +219,7 @@ void TokenBuilder::source(Str text, SpanId span) {
   in_template_ = false;
 }
 
-TokenStream TokenBuilder::finish() {
+ZV_COLD TokenStream TokenBuilder::finish() {
   ZV_ASSERT(open_.empty());
   // The tokens' unused end goes to the text, which moves down to them when it is the last
   // block of the arena, and what the text does not use goes back.

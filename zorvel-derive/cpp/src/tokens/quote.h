@@ -11,7 +11,7 @@ namespace zorvel {
 /// Builds a token stream in an arena.
 class TokenBuilder {
  public:
-  explicit TokenBuilder(Arena& arena) : arena_(&arena), out_(arena) {}
+  ZV_INLINE explicit TokenBuilder(Arena& arena) : arena_(&arena), out_(arena) {}
 
   /// Fixed Rust text: identifiers, lifetimes, unsuffixed integers and punctuation (adjacent
   /// characters are joined, as the compiler's tokenizer joins them). An opening bracket opens
@@ -52,7 +52,7 @@ class TokenBuilder {
   }
   // Room for one more token, rarely needed: out of the way of the common path.
   ZV_RARE void grow_tokens();
-  bool grow_into_text();
+  ZV_RARE bool grow_into_text();
   bool text_follows_tokens() const;
 
   Arena* arena_;

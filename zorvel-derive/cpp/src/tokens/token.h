@@ -51,10 +51,10 @@ struct TokenStream {
   Text text;
   Arena* arena = nullptr;
 
-  TokenStream() = default;
-  explicit TokenStream(Arena& a) : arena(&a) {}
+  ZV_INLINE TokenStream() = default;
+  ZV_INLINE explicit TokenStream(Arena& a) : arena(&a) {}
   /// The arena of the stream; every stream the engine works on has one.
-  ZV_INLINE Arena& mem() const {
+  ZV_ACCESS Arena& mem() const {
     ZV_ASSERT(arena != nullptr);
     return *arena;
   }
@@ -74,18 +74,18 @@ struct TokenStream {
     return s;
   }
 
-  ZV_INLINE Str spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
-  ZV_INLINE Str spelling(uint32_t i) const { return spelling(tokens[i]); }
-  ZV_INLINE uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
+  ZV_ACCESS Str spelling(const Token& t) const { return {text.data() + t.text, t.len}; }
+  ZV_ACCESS Str spelling(uint32_t i) const { return spelling(tokens[i]); }
+  ZV_ACCESS uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
   ZV_INLINE bool empty() const { return tokens.empty(); }
   /// The index just past the token tree that starts at `i`.
-  ZV_INLINE uint32_t tree_end(uint32_t i) const {
+  ZV_ACCESS uint32_t tree_end(uint32_t i) const {
     return tokens[i].kind == TokenKind::Open ? tokens[i].partner + 1 : i + 1;
   }
   ZV_INLINE bool is_ident(uint32_t i, Str word) const {
     return i < size() && tokens[i].kind == TokenKind::Ident && spelling(i) == word;
   }
-  ZV_INLINE bool is_punct(uint32_t i, char c) const {
+  ZV_ACCESS bool is_punct(uint32_t i, char c) const {
     return i < size() && tokens[i].kind == TokenKind::Punct && text[tokens[i].text] == c;
   }
   /// The span of the token tree at `i` (a group's whole span for its Open or Close).
@@ -104,7 +104,7 @@ char close_char(Delim d);
 /// A half-open range `[begin, end)` of token indices in one stream.
 struct TokRange {
   uint32_t begin = 0, end = 0;
-  bool empty() const { return begin == end; }
+  ZV_INLINE bool empty() const { return begin == end; }
 };
 
 /// The span of a node from its first token to its last token tree; call-site when empty.
