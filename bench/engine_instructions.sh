@@ -7,7 +7,8 @@
 #   bash bench/engine_instructions.sh                 # this checkout
 #   bash bench/engine_instructions.sh OTHER_CHECKOUT  # and another one (built out of its tree)
 #
-# FLAGS (default: none beyond the build script's level, `-O1`) are added to both builds,
+# Each checkout is built at the level its build script ships (`OPT_LEVEL` in
+# `zorvel-derive/build/cxx.rs`, else -O1). FLAGS are added to both builds,
 # GXXFLAGS to g++'s alone and CLANGFLAGS to clang++'s, for trying other flags. Instruction counts repeat
 # exactly; build directories go to bench/work/engine-instructions/ (git-ignored).
 set -euo pipefail
@@ -23,7 +24,8 @@ for _ in 1 2 3 4 5; do cat zorvel-derive/cpp/tests/corpus/items.rs; done > "$inp
 printf '%-44s %-8s %14s\n' checkout compiler instructions
 for tree in "${trees[@]}"; do
   for cxx in g++ clang++; do
-    flags="-O1 ${FLAGS:-}"
+    level=$(sed -nE 's/^pub const OPT_LEVEL: &str = "(.+)";/\1/p' "$tree/zorvel-derive/build/cxx.rs" 2>/dev/null || true)
+    flags="-O${level:-1} ${FLAGS:-}"
     [[ $cxx == g++ ]] && flags+=" ${GXXFLAGS:-}" || flags+=" ${CLANGFLAGS:-}"
     build=$work/$(basename "$tree")-$cxx
     cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Shipped -DCMAKE_CXX_COMPILER="$cxx" \

@@ -22,8 +22,13 @@ mod jobserver;
 /// by default). It applies to the engine's hot paths only: the rest is compiled without
 /// optimisation (see `cpp/engine.cc`), which costs an expansion little and saves most of the
 /// compile. Wholly unoptimised, an expansion takes about three times the instructions; -O1
-/// runs about as fast as -O2 and compiles a fifth faster.
-pub const OPT_LEVEL: &str = "1";
+/// runs about as fast as -O2 and compiles a fifth faster; g++'s -Og compiles the engine in an
+/// eighth less than -O1, for an eighth more instructions per expansion (clang++ reads it as
+/// -O1). Every clean build pays the compile, and the expansion costs microseconds per item.
+pub const OPT_LEVEL: &str = "g";
+
+/// The level for MSVC, which has no `-Og`.
+const MSVC_OPT_LEVEL: u32 = 1;
 
 /// Standard headers the engine needs: a compiler without a C++17 library fails on these.
 const PROBE: &str = r#"#include <cstddef>
@@ -466,7 +471,7 @@ mod msvc {
         build
             .cpp(true)
             .std("c++17")
-            .opt_level(super::OPT_LEVEL.parse().expect("a number"))
+            .opt_level(super::MSVC_OPT_LEVEL)
             .debug(false)
             .warnings(true);
         for dir in library.include_dirs {
