@@ -22,19 +22,8 @@ namespace zorvel {
 /// caller passes them.
 inline bool plan_answer(const TokenStream& item, const TokenStream& out, uint32_t span_count,
                         TokenStream& plan) {
-  std::vector<ZorvelToken> records(item.size());
-  for (uint32_t i = 0; i < item.size(); ++i) {
-    const Token& t = item.tokens[i];
-    ZorvelToken& r = records[i];
-    r.kind = static_cast<uint8_t>(t.kind);
-    r.delim = static_cast<uint8_t>(t.delim);
-    r.spacing = static_cast<uint8_t>(t.spacing);
-    r.reserved = t.flags;
-    r.text = t.text;
-    r.len = t.len;
-    r.span = t.span;
-    r.partner = t.partner;
-  }
+  std::vector<ZorvelToken> records;
+  for (const Token& t : item.tokens) records.push_back(record_of(t));
   const ZorvelTokens in{records.data(), item.size(), item.text.data(), item.text.size()};
   return plan_answer(in, out, span_count, plan);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/answer.h"
 #include "gen/expand.h"
 #include "test_util.h"
 #include "zorvel_abi.h"
@@ -29,17 +30,7 @@ struct Input {
 Input records(std::string_view src) {
   Lexed lexed = lex_ok(src);
   Input in;
-  for (const Token& t : lexed.tokens.tokens) {
-    ZorvelToken z{};
-    z.kind = static_cast<uint8_t>(t.kind);
-    z.delim = static_cast<uint8_t>(t.delim);
-    z.spacing = static_cast<uint8_t>(t.spacing);
-    z.text = t.text;
-    z.len = t.len;
-    z.span = t.span;
-    z.partner = t.partner;
-    in.tokens.push_back(z);
-  }
+  for (const Token& t : lexed.tokens.tokens) in.tokens.push_back(record_of(t));
   in.text = std::string(lexed.tokens.text.view());
   in.span_count = static_cast<uint32_t>(lexed.spans.size());
   return in;
@@ -47,18 +38,8 @@ Input records(std::string_view src) {
 
 TokenStream stream_of(const ZorvelTokens& out) {
   TokenStream ts(test_arena());
-  for (uint32_t i = 0; i < out.token_count; ++i) {
-    const ZorvelToken& z = out.tokens[i];
-    Token t;
-    t.kind = static_cast<TokenKind>(z.kind);
-    t.delim = static_cast<Delim>(z.delim);
-    t.spacing = static_cast<Spacing>(z.spacing);
-    t.text = z.text;
-    t.len = z.len;
-    t.span = z.span;
-    t.partner = z.partner;
-    ts.tokens.push_back(test_arena(), t);
-  }
+  for (uint32_t i = 0; i < out.token_count; ++i)
+    ts.tokens.push_back(test_arena(), token_of(out.tokens[i]));
   ts.text.append(test_arena(), std::string_view(out.text, out.text_len));
   return ts;
 }

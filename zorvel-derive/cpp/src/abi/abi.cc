@@ -96,18 +96,8 @@ static ZV_NOINLINE TokenStream expand_input(const ZorvelTokens& input, const Exp
                                             Arena& answer, Arena& scratch) {
   TokenStream item(scratch);
   item.tokens.reserve(scratch, input.token_count);
-  for (uint32_t i = 0; i < input.token_count; ++i) {
-    const ZorvelToken& z = input.tokens[i];
-    Token t;
-    t.kind = static_cast<TokenKind>(z.kind);
-    t.delim = static_cast<Delim>(z.delim);
-    t.spacing = static_cast<Spacing>(z.spacing);
-    t.text = z.text;
-    t.len = z.len;
-    t.span = z.span;
-    t.partner = z.partner;
-    item.tokens.push_unchecked(t);
-  }
+  for (uint32_t i = 0; i < input.token_count; ++i)
+    item.tokens.push_unchecked(token_of(input.tokens[i]));
   item.text = Text::view(input.text, input.text_len);
   return derive_error(answer, scratch, item, options);
 }

@@ -24,6 +24,33 @@ constexpr Spacing KEPT_RUN = Spacing::Joint;
 /// In the `delim` of a TEXT_RUN record: the run repeats the kept run numbered `partner`.
 constexpr Delim REPEATED_RUN = static_cast<Delim>(1);
 
+/// A record of the C ABI as the engine's token (the caller's flags are not read), and a token
+/// as a record: the two hold the same members.
+ZV_INLINE Token token_of(const ZorvelToken& z) {
+  Token t;
+  t.kind = static_cast<TokenKind>(z.kind);
+  t.delim = static_cast<Delim>(z.delim);
+  t.spacing = static_cast<Spacing>(z.spacing);
+  t.text = z.text;
+  t.len = z.len;
+  t.span = z.span;
+  t.partner = z.partner;
+  return t;
+}
+
+ZV_INLINE ZorvelToken record_of(const Token& t) {
+  ZorvelToken z{};
+  z.kind = static_cast<uint8_t>(t.kind);
+  z.delim = static_cast<uint8_t>(t.delim);
+  z.spacing = static_cast<uint8_t>(t.spacing);
+  z.reserved = t.flags;
+  z.text = t.text;
+  z.len = t.len;
+  z.span = t.span;
+  z.partner = t.partner;
+  return z;
+}
+
 /// Rewrites the answer `out` to `item` as a plan for the macro crate (the records are those
 /// of `ZORVEL_OPTION_PLAN` in `zorvel_abi.h`):
 ///  - token trees copied unchanged from the input, whose spans no other tree of the input
