@@ -156,6 +156,14 @@ TEST(Plan, TextSaysWhatTheTokensAre) {
          t.tokens[3].kind = TokenKind::Literal;
          respell(t, 3, "\"x\ry\"");
        }},
+      {"numbers whose letters would start an exponent or follow a base", "a b c d e f g h",
+       [](TokenStream& t) {
+         const char* spellings[] = {"1error", "2E", "3e_", "0x", "0b_1", "7else"};
+         for (uint32_t i = 0; i < 6; ++i) {
+           t.tokens[i].kind = TokenKind::Literal;
+           respell(t, i, spellings[i]);
+         }
+       }},
       {"invisible group", "a ( b c d e f g ) h",
        [](TokenStream& t) { t.tokens[1].delim = t.tokens[8].delim = Delim::None; }},
       {"located", "self . x a b c d e", [](TokenStream& t) { t.tokens[0].flags = LOCATED; }},

@@ -67,6 +67,15 @@ static bool plain_literal(Str text) {
   const size_t n = text.size();
   if (n == 0) return false;
   if (is_ascii_digit(text[0])) {
+    // Decimal digits and a suffix. A base prefix, and an `e` after the digits (an exponent,
+    // which needs digits of its own: `1e` and `1else` do not lex), cross as records, which
+    // the compiler judges one by one.
+    if (text[0] == '0' && n > 1 && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
+      return false;
+    }
+    size_t i = 0;
+    while (i < n && (is_ascii_digit(text[i]) || text[i] == '_')) ++i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) return false;
     for (char c : text) {
       if (!word_char(c)) return false;
     }
