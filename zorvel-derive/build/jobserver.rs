@@ -23,7 +23,7 @@ pub fn run_all(commands: Vec<Command>) -> Vec<io::Result<Output>> {
     };
     let (events, received) = channel();
     // A thread that takes one byte from the jobserver each time it is asked.
-    let asker = jobserver.as_ref().and_then(|jobserver| {
+    let mut asker = jobserver.as_ref().and_then(|jobserver| {
         let read = jobserver.read.try_clone().ok()?;
         let (ask, asked) = channel::<()>();
         let events = events.clone();
@@ -40,7 +40,6 @@ pub fn run_all(commands: Vec<Command>) -> Vec<io::Result<Output>> {
         });
         Some(ask)
     });
-    let mut asker = asker;
 
     let mut outputs: Vec<Option<io::Result<Output>>> = (0..count).map(|_| None).collect();
     let mut commands = commands.into_iter().enumerate();
