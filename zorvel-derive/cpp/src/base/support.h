@@ -364,6 +364,11 @@ class Vec {
     while (size_ < n) emplace_back(a);
     truncate(n);
   }
+  /// Counts `n` more elements, written by the caller into the room after the last one.
+  ZV_ACCESS void widen_size(uint32_t n) {
+    ZV_CHECK_INDEX(n <= cap_ - size_);
+    size_ += n;
+  }
   /// Drops the elements from index `n` on.
   ZV_INLINE void truncate(uint32_t n) {
     if (n < size_) size_ = n;
@@ -436,6 +441,13 @@ class Text {
 
   ZV_INLINE void reserve(Arena& a, size_t n) { chars_.reserve(a, n); }
   void append(Arena& a, Str s);
+  /// Appends the `n` bytes at `p` (none, or not a part of this text), in place when they fit.
+  ZV_ACCESS void append_run(Arena& a, const char* p, size_t n) {
+    if (n == 0) return;
+    if (n > chars_.capacity() - chars_.size()) return append(a, Str(p, n));
+    std::memcpy(chars_.end(), p, n);
+    chars_.widen_size(static_cast<uint32_t>(n));
+  }
   ZV_ACCESS void push_back(Arena& a, char c) { chars_.push_back(a, c); }
   ZV_INLINE void truncate(uint32_t n) { chars_.truncate(n); }
   ZV_INLINE void clear() { chars_.clear(); }

@@ -13,32 +13,16 @@ static bool names_binding(Str word) {
   return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
 }
 
-uint32_t TokenBuilder::push(TokenKind kind, Str text, SpanId span) {
-  Token t;
-  t.kind = kind;
-  t.text = static_cast<uint32_t>(out_.text.size());
-  t.len = static_cast<uint32_t>(text.size());
-  t.span = span;
-  if (span != CALL_SITE && in_template_ && kind == TokenKind::Ident && names_binding(text))
-    t.flags = LOCATED;
-  out_.text.append(*arena_, text);
-  append_token(t);
-  return static_cast<uint32_t>(out_.tokens.size() - 1);
-}
-
 void TokenBuilder::ident(Str text, SpanId span, uint8_t flags) {
-  uint32_t i = push(TokenKind::Ident, text, span);
-  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
+  add_spelled(TokenKind::Ident, text, span, Spacing::Alone, span != CALL_SITE ? flags : 0);
 }
 
 void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
-  uint32_t i = push(TokenKind::Punct, Str(&c, 1), span);
-  out_.tokens[i].spacing = spacing;
+  add_spelled(TokenKind::Punct, Str(&c, 1), span, spacing);
 }
 
 ZV_COLD void TokenBuilder::literal(Str text, SpanId span, uint8_t flags) {
-  uint32_t i = push(TokenKind::Literal, text, span);
-  if (span != CALL_SITE) out_.tokens[i].flags |= flags;
+  add_spelled(TokenKind::Literal, text, span, Spacing::Alone, span != CALL_SITE ? flags : 0);
 }
 
 ZV_COLD void TokenBuilder::string_literal(Str value, SpanId span) {
@@ -51,21 +35,9 @@ ZV_COLD void TokenBuilder::string_literal(Str value, SpanId span) {
   append_token(t);
 }
 
-void TokenBuilder::open(Delim d, SpanId span) {
-  uint32_t i = push(TokenKind::Open, {}, span);
-  out_.tokens[i].delim = d;
-  open_.push_back(*arena_, i);
-}
+void TokenBuilder::open(Delim d, SpanId span) { open_group(d, span); }
 
-void TokenBuilder::close() {
-  ZV_ASSERT(!open_.empty());
-  uint32_t o = open_.back();
-  open_.pop_back();
-  uint32_t i = push(TokenKind::Close, {}, out_.tokens[o].span);
-  out_.tokens[i].delim = out_.tokens[o].delim;
-  out_.tokens[i].partner = o;
-  out_.tokens[o].partner = i;
-}
+void TokenBuilder::close() { close_group(); }
 
 void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   if (r.end > from.size()) r.end = from.size();
@@ -182,41 +154,54 @@ struct CharClasses {
 
 constexpr CharClasses CHAR_CLASSES;
 
-uint8_t class_of(char c) { return CHAR_CLASSES.of[static_cast<unsigned char>(c)]; }
+ZV_ACCESS uint8_t class_of(char c) { return CHAR_CLASSES.of[static_cast<unsigned char>(c)]; }
+
+ZV_ACCESS bool word_char(uint8_t k) { return k == WORD || k == DIGIT; }
 
 }  // namespace
 
 void TokenBuilder::source(Str text, SpanId span) {
-  in_template_ = true;
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const char c = text[i];
-    const uint8_t k = class_of(c);
-    if (k == SPACE) {
-      ++i;
-    } else if (k == WORD || k == DIGIT) {
-      size_t j = i + 1;
-      while (j < n && (class_of(text[j]) == WORD || class_of(text[j]) == DIGIT)) ++j;
-      push(k == WORD ? TokenKind::Ident : TokenKind::Literal, text.substr(i, j - i), span);
-      i = j;
-    } else if (k == OPEN) {
-      open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
-      ++i;
-    } else if (k == CLOSE) {
-      close();
-      ++i;
-    } else if (k == QUOTE) {
-      // A lifetime: `'` joined to the identifier after it.
-      punct('\'', Spacing::Joint, span);
-      ++i;
-    } else {
-      const bool joint = i + 1 < n && class_of(text[i + 1]) == PUNCT;
-      punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
-      ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // The spellings of a run of tokens up to a space or a delimiter lie back to back in the
+  // template: the run is appended at once when it ends, from `run`, at `base`.
+  const char* run = p;
+  uint32_t base = out_.text.size();
+  while (p < end) {
+    const uint8_t k = class_of(*p);
+    const char* next = p + 1;
+    const uint32_t at = base + static_cast<uint32_t>(p - run);
+    switch (k) {
+      case SPACE:
+      case OPEN:
+      case CLOSE:
+        out_.text.append_run(*arena_, run, static_cast<size_t>(p - run));
+        if (k == OPEN) {
+          open_group(*p == '(' ? Delim::Paren : *p == '[' ? Delim::Bracket : Delim::Brace, span);
+        } else if (k == CLOSE) {
+          close_group();
+        }
+        run = next;
+        base = out_.text.size();
+        break;
+      case WORD:
+      case DIGIT: {
+        while (next < end && word_char(class_of(*next))) ++next;
+        const uint32_t len = static_cast<uint32_t>(next - p);
+        const bool located = span != CALL_SITE && k == WORD && names_binding(Str(p, len));
+        add(k == WORD ? TokenKind::Ident : TokenKind::Literal, at, len, span, Spacing::Alone,
+            located ? LOCATED : 0);
+        break;
+      }
+      default:
+        // A lifetime's `'` is joined to the identifier after it.
+        add(TokenKind::Punct, at, 1, span,
+            k == QUOTE || (next < end && class_of(*next) == PUNCT) ? Spacing::Joint
+                                                                  : Spacing::Alone);
     }
+    p = next;
   }
-  in_template_ = false;
+  out_.text.append_run(*arena_, run, static_cast<size_t>(p - run));
 }
 
 ZV_COLD TokenStream TokenBuilder::finish() {

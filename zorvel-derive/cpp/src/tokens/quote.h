@@ -45,10 +45,36 @@ class TokenBuilder {
   TokenStream finish();
 
  private:
-  uint32_t push(TokenKind kind, Str text, SpanId span);
-  void append_token(const Token& t) {
+  // Appends a token spelled by the `len` bytes at `text` of the output's text.
+  ZV_ACCESS void add(TokenKind kind, uint32_t text, uint32_t len, SpanId span,
+                     Spacing spacing = Spacing::Alone, uint8_t flags = 0) {
+    append_token(Token{kind, Delim::None, spacing, flags, text, len, span, 0});
+  }
+  // The same, appending its spelling.
+  ZV_ACCESS void add_spelled(TokenKind kind, Str spelling, SpanId span,
+                             Spacing spacing = Spacing::Alone, uint8_t flags = 0) {
+    const uint32_t at = out_.text.size();
+    out_.text.append(*arena_, spelling);
+    add(kind, at, static_cast<uint32_t>(spelling.size()), span, spacing, flags);
+  }
+  ZV_ACCESS void append_token(const Token& t) {
     if (out_.tokens.size() == out_.tokens.capacity()) grow_tokens();
     out_.tokens.push_unchecked(t);
+  }
+  ZV_ACCESS void open_group(Delim d, SpanId span) {
+    open_.push_back(*arena_, out_.tokens.size());
+    append_token(
+        Token{TokenKind::Open, d, Spacing::Alone, 0, out_.text.size(), 0, span, 0});
+  }
+  ZV_ACCESS void close_group() {
+    ZV_ASSERT(!open_.empty());
+    const uint32_t o = open_.back();
+    open_.pop_back();
+    const uint32_t i = out_.tokens.size();
+    Token& open = out_.tokens[o];
+    open.partner = i;
+    append_token(
+        Token{TokenKind::Close, open.delim, Spacing::Alone, 0, out_.text.size(), 0, open.span, o});
   }
   // Room for one more token, rarely needed: out of the way of the common path.
   ZV_RARE void grow_tokens();
@@ -58,7 +84,6 @@ class TokenBuilder {
   Arena* arena_;
   TokenStream out_;
   Vec<uint32_t> open_;
-  bool in_template_ = false;  // inside `source`
 };
 
 }  // namespace zorvel
