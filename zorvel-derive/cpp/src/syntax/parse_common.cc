@@ -4,23 +4,40 @@
 namespace zorvel {
 namespace syntax {
 
-// Strict and reserved words. The edition-dependent `async`, `await`, `dyn`, `try` and `gen`
-// are left out: in a 2015 crate they are ordinary names.
+// Strict and reserved words, by length. The edition-dependent `async`, `await`, `dyn`, `try`
+// and `gen` are left out: in a 2015 crate they are ordinary names.
 static constexpr Str KEYWORDS[] = {
-    "abstract", "as",      "become",   "box",     "break", "const", "continue", "crate",
-    "do",       "else",    "enum",     "extern",  "false", "final", "fn",       "for",
-    "if",       "impl",    "in",       "let",     "loop",  "macro", "match",    "mod",
-    "move",     "mut",     "override", "priv",    "pub",   "ref",   "return",   "self",
-    "Self",     "static",  "struct",   "super",   "trait", "true",  "type",     "typeof",
-    "unsafe",   "unsized", "use",      "virtual", "where", "while", "yield",
+    "as",       "do",       "fn",       "if",     "in",                                   //
+    "box",      "for",      "let",      "mod",    "mut",    "pub",    "ref",    "use",    //
+    "else",     "enum",     "impl",     "loop",   "move",   "priv",   "self",   "Self",   //
+    "true",     "type",                                                                   //
+    "break",    "const",    "crate",    "false",  "final",  "macro",  "match",  "super",  //
+    "trait",    "where",    "while",    "yield",                                          //
+    "become",   "extern",   "return",   "static", "struct", "typeof", "unsafe",           //
+    "unsized",  "virtual",                                                                //
+    "abstract", "continue", "override",
 };
+// Where the words of each length from 2 to 8 begin in KEYWORDS, and where they end.
+static constexpr uint8_t KEYWORDS_OF_LENGTH[] = {0, 5, 13, 23, 35, 42, 44, 47};
+
+// Every word sits where its length says.
+static constexpr bool keywords_by_length() {
+  for (size_t n = 2; n <= 8; ++n) {
+    for (size_t k = KEYWORDS_OF_LENGTH[n - 2]; k < KEYWORDS_OF_LENGTH[n - 1]; ++k)
+      if (KEYWORDS[k].size() != n) return false;
+  }
+  return KEYWORDS_OF_LENGTH[count_of(KEYWORDS_OF_LENGTH) - 1] == count_of(KEYWORDS);
+}
+static_assert(keywords_by_length(), "KEYWORDS_OF_LENGTH matches KEYWORDS");
 
 bool is_keyword(Str word) {
   // Most names are longer than any keyword or capitalised; only `Self` is both.
-  if (word.size() < 2 || word.size() > 8) return false;
+  const size_t n = word.size();
+  if (n < 2 || n > 8) return false;
   if (word[0] < 'a' && word != "Self") return false;
-  for (Str k : KEYWORDS) {
-    if (word == k) return true;
+  for (size_t k = KEYWORDS_OF_LENGTH[n - 2]; k < KEYWORDS_OF_LENGTH[n - 1]; ++k) {
+    if (KEYWORDS[k][0] == word[0] && std::memcmp(KEYWORDS[k].data(), word.data(), n) == 0)
+      return true;
   }
   return false;
 }

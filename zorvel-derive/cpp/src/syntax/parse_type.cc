@@ -273,7 +273,16 @@ static bool can_begin_trait_object(const Type& ty) {
   return t->kind == TypeKind::Path && !t->has_qself;
 }
 
+// At a name that begins a path, as most types do: an identifier outside any invisible group
+// that begins no other form (no keyword, `_` nor `dyn`).
+static bool at_plain_path(const Cursor& cur) {
+  if (cur.raw().kind != TokenKind::Ident) return false;
+  const Str w = cur.text();
+  return w != "_" && w != "dyn" && !is_keyword(w);
+}
+
 static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t depth) {
+  if (at_plain_path(cur)) return parse_path_type(cur, ty, depth);
   if (cur.at_group(Delim::None)) return parse_group_type(cur, ty, depth);
   if (cur.at_group(Delim::Paren)) return parse_paren_type(cur, ty, depth);
   if (cur.at_group(Delim::Bracket)) return parse_bracket_type(cur, ty, depth);

@@ -9,8 +9,16 @@ namespace zorvel {
 // The generated code's own bindings. Written with a span of the input (to point the
 // compiler's messages there), they must still resolve as the derive's: the input may come
 // from a `macro_rules!` caller, whose `self` is not the generated method's.
-static bool names_binding(Str word) {
+ZV_NOINLINE static bool names_binding(Str word) {
   return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
+}
+
+void TokenBuilder::add_spelled(TokenKind kind, Str spelling, SpanId span, Spacing spacing,
+                               uint8_t flags) {
+  const uint32_t at = out_.text.size();
+  out_.text.append(*arena_, spelling);
+  append_token(Token{kind, Delim::None, spacing, flags, at, static_cast<uint32_t>(spelling.size()),
+                     span, 0});
 }
 
 void TokenBuilder::ident(Str text, SpanId span, uint8_t flags) {
@@ -163,45 +171,45 @@ ZV_ACCESS bool word_char(uint8_t k) { return k == WORD || k == DIGIT; }
 void TokenBuilder::source(Str text, SpanId span) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  // The spellings of a run of tokens up to a space or a delimiter lie back to back in the
-  // template: the run is appended at once when it ends, from `run`, at `base`.
+  // The spellings of a run of tokens up to a space, a delimiter or the end lie back to back
+  // in the template: the run is appended at once when it ends, from `run`, at `base`.
   const char* run = p;
   uint32_t base = out_.text.size();
-  while (p < end) {
-    const uint8_t k = class_of(*p);
+  for (;;) {
+    const uint8_t k = p < end ? class_of(*p) : uint8_t{SPACE};
     const char* next = p + 1;
-    const uint32_t at = base + static_cast<uint32_t>(p - run);
-    switch (k) {
-      case SPACE:
-      case OPEN:
-      case CLOSE:
-        out_.text.append_run(*arena_, run, static_cast<size_t>(p - run));
-        if (k == OPEN) {
-          open_group(*p == '(' ? Delim::Paren : *p == '[' ? Delim::Bracket : Delim::Brace, span);
-        } else if (k == CLOSE) {
-          close_group();
-        }
-        run = next;
-        base = out_.text.size();
-        break;
-      case WORD:
-      case DIGIT: {
-        while (next < end && word_char(class_of(*next))) ++next;
-        const uint32_t len = static_cast<uint32_t>(next - p);
-        const bool located = span != CALL_SITE && k == WORD && names_binding(Str(p, len));
-        add(k == WORD ? TokenKind::Ident : TokenKind::Literal, at, len, span, Spacing::Alone,
-            located ? LOCATED : 0);
-        break;
+    if (k == SPACE || k == OPEN || k == CLOSE) {
+      out_.text.append_run(*arena_, run, static_cast<size_t>(p - run));
+      if (p == end) return;
+      if (k == OPEN) {
+        open(*p == '(' ? Delim::Paren : *p == '[' ? Delim::Bracket : Delim::Brace, span);
+      } else if (k == CLOSE) {
+        close();
       }
-      default:
-        // A lifetime's `'` is joined to the identifier after it.
-        add(TokenKind::Punct, at, 1, span,
-            k == QUOTE || (next < end && class_of(*next) == PUNCT) ? Spacing::Joint
-                                                                  : Spacing::Alone);
+      run = p = next;
+      base = out_.text.size();
+      continue;
     }
+    Token t{TokenKind::Punct,
+            Delim::None,
+            Spacing::Alone,
+            0,
+            base + static_cast<uint32_t>(p - run),
+            1,
+            span,
+            0};
+    if (word_char(k)) {
+      while (next < end && word_char(class_of(*next))) ++next;
+      t.len = static_cast<uint32_t>(next - p);
+      t.kind = k == WORD ? TokenKind::Ident : TokenKind::Literal;
+      if (span != CALL_SITE && k == WORD && names_binding(Str(p, t.len))) t.flags = LOCATED;
+    } else if (k == QUOTE || (next < end && class_of(*next) == PUNCT)) {
+      // A lifetime's `'` is joined to the identifier after it.
+      t.spacing = Spacing::Joint;
+    }
+    append_token(t);
     p = next;
   }
-  out_.text.append_run(*arena_, run, static_cast<size_t>(p - run));
 }
 
 ZV_COLD TokenStream TokenBuilder::finish() {

@@ -45,26 +45,16 @@ class TokenBuilder {
   TokenStream finish();
 
  private:
-  // Appends a token spelled by the `len` bytes at `text` of the output's text.
-  ZV_ACCESS void add(TokenKind kind, uint32_t text, uint32_t len, SpanId span,
-                     Spacing spacing = Spacing::Alone, uint8_t flags = 0) {
-    append_token(Token{kind, Delim::None, spacing, flags, text, len, span, 0});
-  }
-  // The same, appending its spelling.
-  ZV_ACCESS void add_spelled(TokenKind kind, Str spelling, SpanId span,
-                             Spacing spacing = Spacing::Alone, uint8_t flags = 0) {
-    const uint32_t at = out_.text.size();
-    out_.text.append(*arena_, spelling);
-    add(kind, at, static_cast<uint32_t>(spelling.size()), span, spacing, flags);
-  }
+  // Appends a token and its spelling.
+  void add_spelled(TokenKind kind, Str spelling, SpanId span, Spacing spacing = Spacing::Alone,
+                   uint8_t flags = 0);
   ZV_ACCESS void append_token(const Token& t) {
     if (out_.tokens.size() == out_.tokens.capacity()) grow_tokens();
     out_.tokens.push_unchecked(t);
   }
   ZV_ACCESS void open_group(Delim d, SpanId span) {
     open_.push_back(*arena_, out_.tokens.size());
-    append_token(
-        Token{TokenKind::Open, d, Spacing::Alone, 0, out_.text.size(), 0, span, 0});
+    append_token(Token{TokenKind::Open, d, Spacing::Alone, 0, out_.text.size(), 0, span, 0});
   }
   ZV_ACCESS void close_group() {
     ZV_ASSERT(!open_.empty());
