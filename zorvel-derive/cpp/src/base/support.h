@@ -145,10 +145,10 @@ class Str {
   /// The index of the first `s` from `pos` on, or `npos`.
   size_t find(Str s, size_t pos = 0) const;
 
-  ZV_ACCESS friend bool operator==(Str a, Str b) {
+  ZV_INLINE friend bool operator==(Str a, Str b) {
     return a.n_ == b.n_ && (a.n_ == 0 || std::memcmp(a.p_, b.p_, a.n_) == 0);
   }
-  ZV_ACCESS friend bool operator!=(Str a, Str b) { return !(a == b); }
+  ZV_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
   // With a standard string or view on either side, which would convert both ways.
   template <typename S, typename = typename S::traits_type>
   friend bool operator==(Str a, const S& b) {

@@ -108,6 +108,12 @@ static bool escape(Str s, size_t& i, StrBuf& out) {
 static bool cooked_string(Str s, size_t& i, StrBuf& value) {
   ++i;
   while (i < s.size()) {
+    // The characters up to the next quote, escape or carriage return, appended at once.
+    size_t plain = i;
+    while (plain < s.size() && s[plain] != '"' && s[plain] != '\\' && s[plain] != '\r') ++plain;
+    value.append(s.data() + i, plain - i);
+    i = plain;
+    if (i == s.size()) break;
     char c = s[i];
     if (c == '"') {
       ++i;
@@ -124,8 +130,6 @@ static bool cooked_string(Str s, size_t& i, StrBuf& value) {
       ++i;
       continue;
     }
-    value += c;
-    ++i;
   }
   return false;
 }
@@ -277,12 +281,23 @@ struct Appender {
 };
 }  // namespace
 
+// An ASCII character that a string literal holds unescaped.
+static bool written_as_is(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 void append_quoted(Arena& arena, Text& text, Str value) {
   static const char HEX[] = "0123456789abcdef";
   text.reserve(arena, text.size() + value.size() + 2);
   Appender out{arena, text};
   out += '"';
   for (size_t i = 0; i < value.size();) {
+    // The characters written as they are, appended at once.
+    size_t plain = i;
+    while (plain < value.size() && written_as_is(static_cast<unsigned char>(value[plain]))) ++plain;
+    out.append(value.data() + i, plain - i);
+    i = plain;
+    if (i == value.size()) break;
     const unsigned char c = static_cast<unsigned char>(value[i]);
     if (c >= 0x80) {
       // Text that is not UTF-8 cannot be written in a literal; it becomes U+FFFD.

@@ -276,9 +276,7 @@ static bool can_begin_trait_object(const Type& ty) {
 // At a name that begins a path, as most types do: an identifier outside any invisible group
 // that begins no other form (no keyword, `_` nor `dyn`).
 static bool at_plain_path(const Cursor& cur) {
-  if (cur.raw().kind != TokenKind::Ident) return false;
-  const Str w = cur.text();
-  return w != "_" && w != "dyn" && !is_keyword(w);
+  return cur.raw().kind == TokenKind::Ident && at_plain_ident(cur) && !cur.at_word("dyn");
 }
 
 static Status parse_type_kind(Cursor& cur, TypeMode mode, Type& ty, uint32_t depth) {

@@ -33,11 +33,15 @@ bool Cursor::eof() const { return see(pos_) >= end_; }
 
 const Token& Cursor::raw() const { return at_index(pos_); }
 
-uint32_t Cursor::tok_index(uint32_t ahead) const { return index_ahead(ahead); }
+uint32_t Cursor::tok_index(uint32_t ahead) const {
+  uint32_t i = see(pos_);
+  for (uint32_t k = 0; k < ahead && i < end_; ++k) i = see(step(i));
+  return i < end_ ? i : end_;
+}
 
-const Token& Cursor::tok(uint32_t ahead) const { return peek(ahead); }
+const Token& Cursor::tok(uint32_t ahead) const { return at_index(tok_index(ahead)); }
 
-bool Cursor::at_ident(uint32_t ahead) const { return peek(ahead).kind == TokenKind::Ident; }
+bool Cursor::at_ident(uint32_t ahead) const { return tok(ahead).kind == TokenKind::Ident; }
 
 ZV_COLD bool Cursor::at_literal(uint32_t ahead) const {
   return tok(ahead).kind == TokenKind::Literal;
@@ -50,14 +54,20 @@ ZV_COLD uint32_t Cursor::group_index(Delim d) const {
 }
 
 Str Cursor::text(uint32_t ahead) const {
-  const Token& t = peek(ahead);
+  const Token& t = tok(ahead);
   if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
   return ts_->spelling(t);
 }
 
-bool Cursor::at_word(Str word, uint32_t ahead) const { return is_word(peek(ahead), word); }
+bool Cursor::at_word(Str word, uint32_t ahead) const {
+  const Token& t = tok(ahead);
+  return t.kind == TokenKind::Ident && ts_->spelling(t) == word;
+}
 
-bool Cursor::at_punct(char c, uint32_t ahead) const { return is_punct(peek(ahead), c); }
+bool Cursor::at_punct(char c, uint32_t ahead) const {
+  const Token& t = peek(ahead);
+  return t.kind == TokenKind::Punct && t.len == 1 && ts_->text[t.text] == c;
+}
 
 bool Cursor::at_puncts(Str chars) const {
   uint32_t i = see(pos_);
@@ -80,19 +90,19 @@ ZV_COLD bool Cursor::at_lifetime() const {
 }
 
 bool Cursor::at_group(Delim d) const {
-  const Token& t = d == Delim::None ? at_index(pos_) : peek(0);
+  const Token& t = d == Delim::None ? raw() : tok();
   return t.kind == TokenKind::Open && t.delim == d;
 }
 
 bool Cursor::eat_word(Str word) {
-  if (!is_word(peek(0), word)) return false;
-  pos_ = step(pos_);
+  if (!at_word(word)) return false;
+  bump();
   return true;
 }
 
 bool Cursor::eat_punct(char c) {
-  if (!is_punct(peek(0), c)) return false;
-  pos_ = step(pos_);
+  if (!at_punct(c)) return false;
+  bump();
   return true;
 }
 

@@ -103,18 +103,15 @@ class Cursor {
     if (i >= end_) return end_;
     return skip_closes(ts_->tree_end(i));
   }
-  // `tok_index` and `tok`, inlined into the accessors that peek.
-  ZV_INLINE uint32_t index_ahead(uint32_t ahead) const {
-    uint32_t i = see(pos_);
-    for (uint32_t k = 0; k < ahead && i < end_; ++k) i = see(step(i));
-    return i < end_ ? i : end_;
-  }
-  ZV_INLINE const Token& peek(uint32_t ahead) const { return at_index(index_ahead(ahead)); }
-  ZV_INLINE bool is_word(const Token& t, Str word) const {
-    return t.kind == TokenKind::Ident && ts_->spelling(t) == word;
-  }
-  ZV_INLINE bool is_punct(const Token& t, char c) const {
-    return t.kind == TokenKind::Punct && t.len == 1 && ts_->text[t.text] == c;
+  // The see-through token `ahead` tokens on: inline when it is the next one and no invisible
+  // delimiter, as it nearly always is; else through `tok`.
+  ZV_INLINE const Token& peek(uint32_t ahead) const {
+    if (ahead == 0 && pos_ < end_) {
+      const Token& t = ts_->tokens[pos_];
+      if (t.delim != Delim::None || (t.kind != TokenKind::Open && t.kind != TokenKind::Close))
+        return t;
+    }
+    return tok(ahead);
   }
   uint32_t skip_invisible_closes(uint32_t i) const;
   uint32_t skip_invisible(uint32_t i) const;

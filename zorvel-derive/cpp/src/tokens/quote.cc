@@ -9,7 +9,7 @@ namespace zorvel {
 // The generated code's own bindings. Written with a span of the input (to point the
 // compiler's messages there), they must still resolve as the derive's: the input may come
 // from a `macro_rules!` caller, whose `self` is not the generated method's.
-ZV_NOINLINE static bool names_binding(Str word) {
+ZV_COLD static bool names_binding(Str word) {
   return word == "self" || word == "transparent" || word == "source" || word == "backtrace";
 }
 
