@@ -35,7 +35,7 @@ Arena::~Arena() {
   }
 }
 
-void* Arena::alloc_slow(size_t bytes) {
+ZV_COLD void* Arena::alloc_slow(size_t bytes) {
   // What is left of the current chunk serves later arrays.
   if (next_ != end_) keep(next_, static_cast<size_t>(end_ - next_));
   size_t size = next_chunk_;
@@ -163,7 +163,7 @@ void Arena::release(void* p, size_t bytes) {
   keep(block, bytes);
 }
 
-size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
+ZV_COLD size_t Arena::extend(void* p, size_t old_bytes, size_t want, size_t step) {
   char* block = static_cast<char*>(p);
   if (block == nullptr || block + ((old_bytes + 7) & ~size_t{7}) != next_) return 0;
   size_t room = static_cast<size_t>(end_ - next_);
@@ -180,7 +180,7 @@ bool Arena::shrink(void* p, size_t old_bytes, size_t new_bytes) {
   return true;
 }
 
-Str Arena::copy(Str s) {
+ZV_COLD Str Arena::copy(Str s) {
   if (s.empty()) return Str();
   char* p = static_cast<char*>(alloc(s.size()));
   std::memcpy(p, s.data(), s.size());
@@ -318,7 +318,7 @@ ZV_COLD void StrIndex::release() {
   keys_.release(*arena_);
 }
 
-void StrIndex::rehash(uint32_t capacity) {
+ZV_COLD void StrIndex::rehash(uint32_t capacity) {
   slots_.release(*arena_);
   slots_.reserve(*arena_, capacity);
   for (uint32_t i = 0; i < capacity; ++i) slots_.push_back(*arena_, 0);

@@ -46,7 +46,7 @@ ZV_COLD bool is_path_keyword(Str word) {
   return word == "self" || word == "Self" || word == "super" || word == "crate";
 }
 
-bool at_plain_ident(const Cursor& cur, uint32_t ahead) {
+ZV_COLD bool at_plain_ident(const Cursor& cur, uint32_t ahead) {
   if (!cur.at_ident(ahead)) return false;
   Str w = cur.text(ahead);
   return w != "_" && !is_keyword(w);
@@ -65,7 +65,7 @@ ZV_COLD static MacroError not_an_ident(const Cursor& cur) {
   return cur.error("expected identifier");
 }
 
-Result<uint32_t> parse_ident(Cursor& cur) {
+ZV_COLD Result<uint32_t> parse_ident(Cursor& cur) {
   if (!at_plain_ident(cur)) return not_an_ident(cur);
   uint32_t i = cur.tok_index();
   cur.bump();

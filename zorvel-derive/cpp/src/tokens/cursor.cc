@@ -31,7 +31,7 @@ ZV_COLD uint32_t Cursor::skip_invisible(uint32_t i) const {
 
 bool Cursor::eof() const { return see(pos_) >= end_; }
 
-const Token& Cursor::raw() const { return at_index(pos_); }
+ZV_COLD const Token& Cursor::raw() const { return at_index(pos_); }
 
 uint32_t Cursor::tok_index(uint32_t ahead) const {
   uint32_t i = see(pos_);
@@ -114,7 +114,7 @@ ZV_COLD bool Cursor::eat_puncts(Str chars) {
 
 void Cursor::bump() { pos_ = step(pos_); }
 
-void Cursor::bump_n(uint32_t n) {
+ZV_COLD void Cursor::bump_n(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) pos_ = step(pos_);
 }
 
