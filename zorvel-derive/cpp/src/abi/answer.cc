@@ -28,20 +28,20 @@ struct Classes {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
   }
-  bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
+  ZV_INLINE bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
 };
 
 constexpr Classes CLASSES;
 
-inline bool word_char(char c) { return CLASSES.is(c, WORD); }
-inline bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
+ZV_INLINE bool word_char(char c) { return CLASSES.is(c, WORD); }
+ZV_INLINE bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
 // Words that cannot follow `r#`.
 static bool never_raw(Str w) {
   return w == "_" || w == "self" || w == "super" || w == "Self" || w == "crate";
 }
 
-inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
+ZV_INLINE bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
 
 // What an identifier's spelling is to the compiler: PLAIN, one its tokenizer reads back from
 // text as that identifier (ASCII, raw or not); POSSIBLE, one it can be asked to make, the
@@ -49,16 +49,18 @@ inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#
 // `$crate`, which it hands macros itself; or neither.
 enum IdentClass { NO_IDENT, POSSIBLE, PLAIN };
 
-inline IdentClass ident_class(Str word) {
+ZV_INLINE IdentClass ident_class(Str word) {
+  if (word.empty()) return NO_IDENT;
   const bool raw = raw_prefix(word);
   if (raw) {
     word.remove_prefix(2);
-  } else if (word == "$crate") {
-    return POSSIBLE;
+  } else if (word[0] == '$') {
+    return word == "$crate" ? POSSIBLE : NO_IDENT;
   }
-  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
+  const uint8_t* const of = CLASSES.of;
+  if ((of[static_cast<unsigned char>(word[0])] & (START | HIGH)) == 0) return NO_IDENT;
   uint8_t seen = 0;  // the classes any character has
-  for (char c : word) seen |= CLASSES.of[static_cast<unsigned char>(c)];
+  for (const char* p = word.begin(); p != word.end(); ++p) seen |= of[static_cast<unsigned char>(*p)];
   if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
@@ -129,7 +131,8 @@ struct SpanTable {
     }
     if (size == 0 || max_span > 4 * size + 64) return;
     uint32_t* table = array<uint32_t>(a, max_span + 1);
-    for (uint32_t s = 0; s <= max_span; ++s) table[s] = NONE;
+    static_assert(NONE == UINT32_MAX, "NONE is all ones");
+    std::memset(table, 0xff, sizeof(uint32_t) * (size_t{max_span} + 1));
     for (uint32_t j = 0; j < size; ++j) {
       const ZorvelToken& t = item.tokens[j];
       if (t.kind == ZORVEL_CLOSE || t.span == CALL_SITE) continue;
@@ -139,7 +142,7 @@ struct SpanTable {
   }
   // The input token the output token `t` at `i` of `out` repeats (spelling, spacing, and for
   // a group its delimiter and size), or NONE.
-  uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
+  ZV_INLINE uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
     const Token& t = out.tokens[i];
     if (at == nullptr || t.span > max_span || at[t.span] >= SHARED) return NONE;
     const uint32_t k = at[t.span];
@@ -166,12 +169,11 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
   uint32_t* const upto = s.upto = array<uint32_t>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
   const SpanTable spans(item, a);
-  struct Entered {
-    uint32_t close;
-    bool text;  // all its trees so far can be text
-  };
-  Vec<Entered> groups;   // the groups entered, from their end
-  uint32_t next = NONE;  // the token after this one that is no Close, nearest first
+  // The Close of the innermost group entered; the `upto` of a Close, which nothing else
+  // reads, names the Close of the group around it.
+  uint32_t entered = NONE;
+  uint32_t not_text = NONE;  // the first token after this one that is no Close and no text
+  uint32_t next = NONE;      // the token after this one that is no Close, nearest first
   size_t spelled = 0;
   // The bits of a token's first four bytes above those of a delimiter, of Joint and of
   // LOCATED, wherever the machine puts the bytes of a word.
@@ -190,29 +192,32 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       return false;
     }
     spelled += t.len;
+    // A token at the call site repeats no input token; one the input does not hold is made
+    // by the macro crate from its record, and must be a token the compiler can make.
+    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
     const Str word(chars + t.text, t.len);
-    bool ok = true;  // a token the macro crate can make from its record
-    bool plain = t.span == CALL_SITE && t.flags == 0;  // and one text can say
+    bool plain = t.span == CALL_SITE && t.flags == 0;  // a token text can say
     switch (t.kind) {
       case TokenKind::Close:
         if (t.partner >= i) return false;
-        groups.push_back(a, {i, true});
+        upto[i] = entered;
+        entered = i;
         of[i] = NONE;
         text[i] = 0;
         continue;
       case TokenKind::Open: {
-        if (groups.empty()) return false;
-        const Entered g = groups.back();
-        groups.pop_back();
-        const Token& close = tokens[g.close];
-        if (t.partner != g.close || close.partner != i || close.delim != t.delim) return false;
-        plain = plain && g.text && t.delim != Delim::None;
+        if (t.partner != entered || entered == NONE) return false;
+        const Token& close = tokens[entered];
+        if (close.partner != i || close.delim != t.delim) return false;
+        entered = upto[entered];
+        plain = plain && not_text >= t.partner && t.delim != Delim::None;
         break;
       }
       case TokenKind::Ident: {
         if (t.len == 0) return false;
+        if (j != NONE) break;
         const IdentClass k = ident_class(word);
-        ok = k != NO_IDENT;
+        if (k == NO_IDENT) return false;
         plain = plain && k == PLAIN;
         break;
       }
@@ -223,11 +228,8 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       case TokenKind::Punct: {
         if (t.len != 1) return false;
         const char c = word[0];
-        ok = punct_char(c);
-        if (!plain || !ok) {
-          plain = false;
-          break;
-        }
+        if (j == NONE && !punct_char(c)) return false;
+        if (!plain) break;
         // Text can only say "joint" by writing the next token directly after this one, and
         // only where the tokenizer then reads the same two tokens: punctuation after
         // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
@@ -244,22 +246,18 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       }
       default: return false;  // no token kind
     }
-    // A token at the call site repeats no input token.
-    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
     of[i] = j;
-    // Made by the macro crate from its record, it must be a token the compiler can make.
-    if (j == NONE && !ok) return false;
     if (j != NONE && t.flags == 0) {
       const bool follows =
           next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
       upto[i] = follows ? upto[next] : next == NONE ? n : next;
     }
     text[i] = plain;
-    if (!groups.empty() && !plain) groups.back().text = false;
+    if (!plain) not_text = i;
     next = i;
   }
   s.spelled = spelled;
-  return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
+  return entered == NONE && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
@@ -296,7 +294,7 @@ class Planner {
     end_ = static_cast<uint32_t>(bytes);
     const uint32_t size = seen_size(out.size());
     seen_ = array<Seen>(a_, size);
-    for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
+    std::memset(seen_, 0xff, sizeof(Seen) * size);  // no record: NONE
     seen_mask_ = size - 1;
     // The records last, so that they grow in place past the estimate.
     open_.reserve(a_, 16);
