@@ -33,6 +33,41 @@ struct Classes {
 
 constexpr Classes CLASSES;
 
+// What a token written to a run asks of the one after it, for the tokenizer to read both as
+// they are: the kinds of token it is kept apart from by a space. Punctuation after
+// punctuation that is not joint needs one (else it would be joint), and words, numbers and
+// quotes after a word or a literal (else they would merge into one token or a prefixed
+// literal); `#` and `$` keep their distance from whatever follows but a closing delimiter, a
+// literal from punctuation but `,` and `;`, a word from `#` and `'`.
+enum : uint8_t {
+  BEFORE_OPEN = 1,        // an opening delimiter
+  BEFORE_WORD = 2,        // an identifier or a literal
+  BEFORE_PUNCT = 4,       // punctuation but the two below
+  BEFORE_SEPARATOR = 8,   // `,` and `;`
+  BEFORE_HASH_QUOTE = 16  // `#` and `'`
+};
+constexpr uint8_t AFTER_PUNCT = BEFORE_PUNCT | BEFORE_SEPARATOR | BEFORE_HASH_QUOTE;
+constexpr uint8_t AFTER_MARK = AFTER_PUNCT | BEFORE_OPEN | BEFORE_WORD;  // `#` and `$`
+constexpr uint8_t AFTER_WORD = BEFORE_WORD | BEFORE_HASH_QUOTE;
+constexpr uint8_t AFTER_LITERAL = BEFORE_OPEN | BEFORE_WORD | BEFORE_PUNCT | BEFORE_HASH_QUOTE;
+
+// For each punctuation character: which of the kinds above it is, and what it asks of the
+// token after it when it is not joint.
+struct Gaps {
+  uint8_t kind[256];
+  uint8_t after[256];
+  constexpr Gaps() : kind(), after() {
+    for (int c = 0; c < 256; ++c) {
+      kind[c] = c == ',' || c == ';' ? BEFORE_SEPARATOR
+                : c == '#' || c == '\'' ? BEFORE_HASH_QUOTE
+                                        : BEFORE_PUNCT;
+      after[c] = c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
+    }
+  }
+};
+
+constexpr Gaps GAPS;
+
 ZV_INLINE bool word_char(char c) { return CLASSES.is(c, WORD); }
 ZV_INLINE bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
@@ -264,12 +299,11 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
 constexpr uint32_t MIN_RUN = 8;
 
 // The bytes of the buffer that holds the head text and the other records' spellings of an
-// answer of `n` tokens and `spelled` bytes of spelling. Every token is written at most once
-// into it at a time (a short run's text is taken back before its records are written), with
-// at most two bytes more than its spelling (a space and a group's delimiter), and every run
-// kept holds at least MIN_RUN tokens and adds its two parentheses (the one being written its
-// first); eight bytes more keep the spellings, at the buffer's end, clear of `copy`, which may
-// write that far past the end of the head.
+// answer of `n` tokens and `spelled` bytes of spelling. Every token is written into it at
+// most once, with at most two bytes more than its spelling (a space and a group's delimiter),
+// and every run holds at least MIN_RUN tokens and adds its two parentheses; eight bytes more
+// keep the spellings, at the buffer's end, clear of `copy`, which may write that far past the
+// end of the head.
 inline size_t text_bytes(uint32_t n, size_t spelled) {
   return spelled + 2 * size_t{n} + 2 * size_t{n / MIN_RUN} + 1 + 8;
 }
@@ -308,20 +342,18 @@ class Planner {
   void finish() {
     // From where the spellings are written to where they are read: the offsets wrap around.
     const uint32_t shift = head_size_ - (end_ - spellings_size_);
-    for (Token& t : plan_.tokens) {
-      if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
-        t.text += shift;
-      }
-    }
     plan_.tokens[0].len = head_size_;
     // The runs kept for repeats numbered in order, and each repeat naming its run so.
     uint32_t kept = 0;
     for (Token& t : plan_.tokens) {
-      if (t.kind != TEXT_RUN) continue;
-      if (t.delim == REPEATED_RUN) {
-        t.partner = plan_.tokens[t.partner].partner;
-      } else if (t.spacing == KEPT_RUN) {
-        t.partner = kept++;
+      if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
+        t.text += shift;
+      } else if (t.kind == TEXT_RUN) {
+        if (t.delim == REPEATED_RUN) {
+          t.partner = plan_.tokens[t.partner].partner;
+        } else if (t.spacing == KEPT_RUN) {
+          t.partner = kept++;
+        }
       }
     }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
@@ -341,89 +373,65 @@ class Planner {
     plan_.tokens.push_back(a_, tree);
   }
 
-  // Adds the trees `[i, end)` to the current run, starting one if needed.
+  // The trees `[i, end)`, which text can say: a run, or records when they are fewer than
+  // MIN_RUN tokens.
   void text(uint32_t i, uint32_t end) {
-    char* p = head_ + head_size_;
-    if (run_ == NONE) {
-      Token r;
-      r.kind = TEXT_RUN;
-      r.text = head_size_;
-      run_ = plan_.size();
-      run_begin_ = i;
-      last_ = SNUG;  // nothing to keep apart from the opening parenthesis
-      plan_.tokens.push_back(a_, r);
-      *p++ = '(';
+    if (end - i < MIN_RUN) {
+      for (uint32_t k = i; k < end; ++k) record(k);
+      return;
     }
+    Token run;
+    run.kind = TEXT_RUN;
+    run.text = head_size_;
     const Token* const tokens = out_.tokens.data();
     const char* const chars = out_.text.data();
     const char* const chars_end = chars + out_.text.size();
-    Gap last = last_;
+    char* p = head_ + head_size_;
+    *p++ = '(';
+    uint8_t apart = 0;  // the kinds of token the last one written is kept apart from
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = tokens[k];
       switch (t.kind) {
         case TokenKind::Open:
-          if (last == AFTER_LITERAL || last == AFTER_MARK) *p++ = ' ';
+          if ((apart & BEFORE_OPEN) != 0) *p++ = ' ';
           *p++ = "([{"[static_cast<uint8_t>(t.delim)];
-          last = SNUG;
+          apart = 0;
           break;
         case TokenKind::Close:
           *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
-          last = SNUG;
+          apart = 0;
           break;
         case TokenKind::Punct: {
-          const char c = chars[t.text];
-          if (last == AFTER_PUNCT || last == AFTER_MARK ||
-              (last == AFTER_LITERAL && c != ',' && c != ';') ||
-              (last == AFTER_WORD && (c == '#' || c == '\''))) {
-            *p++ = ' ';
-          }
-          *p++ = c;
-          last = t.spacing == Spacing::Joint ? SNUG
-                 : c == '#' || c == '$'      ? AFTER_MARK
-                                             : AFTER_PUNCT;
+          const unsigned char c = static_cast<unsigned char>(chars[t.text]);
+          if ((apart & GAPS.kind[c]) != 0) *p++ = ' ';
+          *p++ = static_cast<char>(c);
+          apart = t.spacing == Spacing::Joint ? 0 : GAPS.after[c];
           break;
         }
-        default: {
-          if (last >= AFTER_MARK) *p++ = ' ';
+        default:
+          if ((apart & BEFORE_WORD) != 0) *p++ = ' ';
           copy(p, chars + t.text, t.len, chars_end);
           p += t.len;
-          last = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
+          apart = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
           break;
-        }
       }
     }
-    last_ = last;
+    *p++ = ')';
     head_size_ = static_cast<uint32_t>(p - head_);
     ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
-    run_end_ = end;
+    run.len = head_size_ - run.text;
+    plan_.tokens.push_back(a_, run);
+    repeat(plan_.size() - 1);
   }
 
-  // Copies the `n` bytes at `from` to `to`, eight at a time where the source has them: the
-  // head has eight bytes to spare at its end (see the constructor).
-  static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
-    while (n >= 8 || (n > 0 && from_end - from >= 8)) {
+  // Copies the `n` bytes at `from` to `to`, as eight bytes where the source has them: the head
+  // has eight bytes to spare at its end (see the constructor).
+  ZV_INLINE static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
+    if (n <= 8 && from_end - from >= 8) {
       std::memcpy(to, from, 8);
-      if (n <= 8) return;
-      to += 8, from += 8, n -= 8;
+    } else {
+      std::memcpy(to, from, n);
     }
-    for (uint32_t c = 0; c < n; ++c) to[c] = from[c];
-  }
-
-  // Ends the current run; a short one is written as records instead.
-  void end_run() {
-    if (run_ == NONE) return;
-    const uint32_t run = run_;
-    run_ = NONE;
-    if (run_end_ - run_begin_ >= MIN_RUN) {
-      head_[head_size_++] = ')';
-      ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
-      plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
-      repeat(run);
-      return;
-    }
-    head_size_ = plan_.tokens[run].text;
-    plan_.tokens.pop_back();
-    for (uint32_t k = run_begin_; k < run_end_; ++k) record(k);
   }
 
   // The run of the TEXT_RUN record `run`, just written at the end of the head, made a repeat
@@ -519,20 +527,6 @@ class Planner {
   }
 
  private:
-  // What the last token written to a run asks of the next one, for the tokenizer to read
-  // both as they are: punctuation after punctuation that is not joint needs a space (else it
-  // would be joint), and words, numbers and quotes after a word or a literal (else they would
-  // merge into one token or a prefixed literal); `#` and `$` keep their distance from
-  // whatever follows but a closing delimiter, a literal from punctuation but `,` and `;`, a
-  // word from `#` and `'`.
-  enum Gap : uint8_t {
-    SNUG,           // nothing: the start of a run, a delimiter, joint punctuation
-    AFTER_PUNCT,    // a space before punctuation
-    AFTER_MARK,     // `#` or `$`: a space before anything
-    AFTER_WORD,     // a space before a word, a literal, `#` or `'`
-    AFTER_LITERAL,  // a space before anything but `,` and `;`
-  };
-
   const TokenStream& out_;
   TokenStream& plan_;
   Arena& a_;
@@ -546,9 +540,6 @@ class Planner {
   Seen* seen_;                            // the runs written so far, by the hash of their text
   uint32_t seen_mask_;                    // its size less one, a power of two
   Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
-  uint32_t run_ = NONE;                   // the TEXT_RUN record being written
-  uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  Gap last_ = SNUG;                       // what the last token written to the run asks
 };
 
 }  // namespace planning
@@ -586,7 +577,6 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i = end - 1;
       continue;
     }
-    planner.end_run();
     if (s.of[i] == NONE ||
         (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
       planner.record(i);
@@ -608,7 +598,6 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i += count - 1;
     }
   }
-  planner.end_run();
   planner.finish();
   return true;
 }
