@@ -145,7 +145,8 @@ static T* array(Arena& a, uint32_t n) {
 
 // What one pass over the answer, from its end, learns of each token.
 struct Survey {
-  uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
+  uint32_t* of;        // off the call site only: the input token it repeats, or NONE (NONE
+                       // for a Close)
   uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
                        // the stretch from it in which every token but a Close repeats the input
                        // at the same distance
@@ -159,12 +160,18 @@ struct SpanTable {
   const uint32_t* at = nullptr;
   uint32_t max_span = 0;
 
-  SpanTable(const ZorvelTokens& item, Arena& a) {
+  SpanTable(const ZorvelTokens& item, uint32_t span_count, Arena& a) {
     const uint32_t size = item.token_count;
-    for (uint32_t j = 0; j < size; ++j) {
-      max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+    if (size == 0) return;
+    // The spans in use are below the caller's count, and are counted only when it is large.
+    max_span = span_count - 1;
+    if (max_span > 4 * size + 64) {
+      max_span = 0;
+      for (uint32_t j = 0; j < size; ++j) {
+        max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+      }
+      if (max_span > 4 * size + 64) return;
     }
-    if (size == 0 || max_span > 4 * size + 64) return;
     uint32_t* table = array<uint32_t>(a, max_span + 1);
     static_assert(NONE == UINT32_MAX, "NONE is all ones");
     std::memset(table, 0xff, sizeof(uint32_t) * (size_t{max_span} + 1));
@@ -203,7 +210,7 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
   uint32_t* const of = s.of = array<uint32_t>(a, n);
   uint32_t* const upto = s.upto = array<uint32_t>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
-  const SpanTable spans(item, a);
+  const SpanTable spans(item, span_count, a);
   // The Close of the innermost group entered; the `upto` of a Close, which nothing else
   // reads, names the Close of the group around it.
   uint32_t entered = NONE;
@@ -227,65 +234,71 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       return false;
     }
     spelled += t.len;
-    // A token at the call site repeats no input token; one the input does not hold is made
-    // by the macro crate from its record, and must be a token the compiler can make.
-    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
-    const Str word(chars + t.text, t.len);
-    bool plain = t.span == CALL_SITE && t.flags == 0;  // a token text can say
-    switch (t.kind) {
-      case TokenKind::Close:
-        if (t.partner >= i) return false;
-        upto[i] = entered;
-        entered = i;
-        of[i] = NONE;
-        text[i] = 0;
-        continue;
-      case TokenKind::Open: {
-        if (t.partner != entered || entered == NONE) return false;
-        const Token& close = tokens[entered];
-        if (close.partner != i || close.delim != t.delim) return false;
-        entered = upto[entered];
-        plain = plain && not_text >= t.partner && t.delim != Delim::None;
-        break;
-      }
-      case TokenKind::Ident: {
-        if (t.len == 0) return false;
-        if (j != NONE) break;
-        const IdentClass k = ident_class(word);
-        if (k == NO_IDENT) return false;
-        plain = plain && k == PLAIN;
-        break;
-      }
-      case TokenKind::Literal:
-        if (t.len == 0) return false;
-        plain = plain && plain_literal(word);
-        break;
-      case TokenKind::Punct: {
-        if (t.len != 1) return false;
-        const char c = word[0];
-        if (j == NONE && !punct_char(c)) return false;
-        if (!plain) break;
-        // Text can only say "joint" by writing the next token directly after this one, and
-        // only where the tokenizer then reads the same two tokens: punctuation after
-        // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
-        const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
-        if (c == '\'') {
-          plain = t.spacing == Spacing::Joint && after != nullptr &&
-                  after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
-        } else if (t.spacing == Spacing::Joint) {
-          const char d = after != nullptr ? chars[after->text] : 0;
-          plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
-                  !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
-        }
-        break;
-      }
-      default: return false;  // no token kind
+    if (t.kind == TokenKind::Close) {
+      if (t.partner >= i) return false;
+      upto[i] = entered;
+      entered = i;
+      of[i] = NONE;
+      text[i] = 0;
+      continue;
     }
-    of[i] = j;
-    if (j != NONE && t.flags == 0) {
-      const bool follows =
-          next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
-      upto[i] = follows ? upto[next] : next == NONE ? n : next;
+    if (t.kind == TokenKind::Open) {
+      if (t.partner != entered || entered == NONE) return false;
+      const Token& close = tokens[entered];
+      if (close.partner != i || close.delim != t.delim) return false;
+      entered = upto[entered];
+    }
+    // A token off the call site may repeat an input token, and is then cloned; any other is
+    // made by the macro crate from its record, and must be a token the compiler can make.
+    uint32_t j = NONE;
+    if (t.span != CALL_SITE) {
+      j = of[i] = spans.copied(item, out, i);
+      if (j != NONE && t.flags == 0) {
+        const Token* const after = next != NONE ? &tokens[next] : nullptr;
+        const bool follows = after != nullptr && after->span != CALL_SITE && of[next] != NONE &&
+                             after->flags == 0 && of[next] - next == j - i;
+        upto[i] = follows ? upto[next] : next == NONE ? n : next;
+      }
+    }
+    bool plain = false;  // a token text can say
+    if (j == NONE) {
+      plain = t.span == CALL_SITE && t.flags == 0;
+      const Str word(chars + t.text, t.len);
+      switch (t.kind) {
+        case TokenKind::Open:
+          plain = plain && not_text >= t.partner && t.delim != Delim::None;
+          break;
+        case TokenKind::Ident: {
+          const IdentClass k = ident_class(word);
+          if (k == NO_IDENT) return false;
+          plain = plain && k == PLAIN;
+          break;
+        }
+        case TokenKind::Literal:
+          if (t.len == 0) return false;
+          plain = plain && plain_literal(word);
+          break;
+        case TokenKind::Punct: {
+          if (t.len != 1 || !punct_char(word[0])) return false;
+          if (!plain) break;
+          // Text can only say "joint" by writing the next token directly after this one, and
+          // only where the tokenizer then reads the same two tokens: punctuation after
+          // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
+          const char c = word[0];
+          if (c != '\'' && t.spacing != Spacing::Joint) break;
+          const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
+          if (c == '\'') {
+            plain = t.spacing == Spacing::Joint && after != nullptr &&
+                    after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
+          } else {
+            const char d = after != nullptr ? chars[after->text] : 0;
+            plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
+                    !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+          }
+          break;
+        }
+        default: return false;  // no token kind
+      }
     }
     text[i] = plain;
     if (!plain) not_text = i;
@@ -577,8 +590,8 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i = end - 1;
       continue;
     }
-    if (s.of[i] == NONE ||
-        (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
+    const uint32_t j = t.span == CALL_SITE ? NONE : s.of[i];
+    if (j == NONE || (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
       planner.record(i);
     } else if (t.kind == TokenKind::Open) {
       planner.input_trees(t, 1);
@@ -589,7 +602,7 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       while (t.flags == 0 && i + count < n) {
         const Token& u = out.tokens[i + count];
         if (u.kind == TokenKind::Open || u.kind == TokenKind::Close || u.flags != 0 ||
-            s.of[i + count] != s.of[i] + count || u.span != t.span + count) {
+            u.span != t.span + count || s.of[i + count] != j + count) {
           break;
         }
         ++count;
