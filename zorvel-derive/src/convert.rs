@@ -1,13 +1,13 @@
 // Token streams to the engine's flat records, and the engine's plan back to a token stream.
 //
-// The input is walked depth-first into one vector of records and one text arena; a group is an
-// Open record and a Close record naming each other. The input's token trees stay on this side
-// in a table: a record holds an index into it (its span index), and index 0 is
-// `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
+// The input is walked depth-first, each token handed to the engine, which writes the records
+// (a group is an Open record and a Close record naming each other) and their spellings. The
+// input's token trees stay on this side in a table: a record holds an index into it (its span
+// index), and index 0 is `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
 // tokens as source text, parsed in one call with the literals the plan spells there; rows of
 // input trees named by index, cloned; and the remaining tokens one by one, built from records
 // that hold what each needs (a punctuation character, a raw identifier's name).
-use std::fmt::{Display, Write};
+use std::fmt::{self, Display};
 use std::str::FromStr;
 
 use proc_macro::{
@@ -25,12 +25,14 @@ const OPTIONS: u32 = if cfg!(zorvel_nightly) {
 
 /// Runs the engine on a derive input and turns its answer back into tokens.
 pub fn expand(input: TokenStream) -> Result<TokenStream, String> {
-    let flat = flatten(input);
-    let output = ffi::expand(&flat.tokens, &flat.text, flat.trees.len() + 1, OPTIONS)?;
+    let mut records = ffi::Input::new(256, 2048)?;
+    let trees = flatten(input, &mut records);
+    let output = ffi::expand(&records, trees.len() + 1, OPTIONS)?;
+    drop(records);
     // The arena is checked once; each spelling is then a slice on character boundaries.
     let text = std::str::from_utf8(output.text())
         .map_err(|_| "the engine's output is not UTF-8".to_string())?;
-    build(output.tokens(), text, &flat.trees)
+    build(output.tokens(), text, &trees)
 }
 
 /// `::core::compile_error! { "internal error in the Error derive: ..." }` at the call site.
@@ -51,47 +53,31 @@ pub fn internal_error(detail: &str) -> TokenStream {
     ])
 }
 
-struct Flat {
-    tokens: Vec<ZorvelToken>,
-    text: String,
-    /// The input's token trees in the order walked: span index `i` is `trees[i - 1]`.
-    trees: Vec<TokenTree>,
-}
-
-/// An index or offset as a record holds it. `ffi::expand` refuses an input whose tokens or
-/// text do not fit 32 bits, so a value cut short here never reaches the engine.
+/// An index or offset as a record holds it. `ffi::expand` refuses a table of spans that does
+/// not fit 32 bits, so a value cut short here never reaches the engine.
 fn index(n: usize) -> u32 {
     n as u32
 }
 
-/// Walks `input` depth-first into flat records, with an explicit stack of the groups entered.
-fn flatten(input: TokenStream) -> Flat {
-    let mut flat = Flat {
-        tokens: Vec::with_capacity(256),
-        text: String::with_capacity(2048),
-        trees: Vec::with_capacity(256),
-    };
-    // For each group entered: the iterator of its parent and the index of its Open record.
-    let mut stack: Vec<(token_stream::IntoIter, usize)> = Vec::new();
-    let mut iter = input.into_iter();
+/// Walks `stream` depth-first, with an explicit stack of the groups entered, handing each
+/// token to the engine as it goes; returns the input's token trees in the order walked, span
+/// index `i` being `trees[i - 1]`.
+fn flatten(stream: TokenStream, input: &mut ffi::Input) -> Vec<TokenTree> {
+    let mut trees = Vec::with_capacity(256);
+    // The iterators of the groups around the one being walked, outermost first.
+    let mut stack: Vec<token_stream::IntoIter> = Vec::new();
+    let mut iter = stream.into_iter();
     loop {
         let Some(tree) = iter.next() else {
-            let Some((parent, open)) = stack.pop() else {
+            let Some(parent) = stack.pop() else {
                 break;
             };
-            let close = flat.tokens.len();
-            let open_token = flat.tokens[open];
-            flat.tokens[open].partner = index(close);
-            flat.tokens.push(ZorvelToken {
-                kind: ffi::CLOSE,
-                partner: index(open),
-                ..open_token
-            });
+            input.token(ffi::CLOSE, 0, 0, 0);
             iter = parent;
             continue;
         };
-        let start = flat.text.len();
-        let (kind, delim, spacing) = match &tree {
+        let span = index(trees.len() + 1);
+        match &tree {
             TokenTree::Group(group) => {
                 let delim = match group.delimiter() {
                     Delimiter::Parenthesis => ffi::PAREN,
@@ -99,47 +85,36 @@ fn flatten(input: TokenStream) -> Flat {
                     Delimiter::Brace => ffi::BRACE,
                     Delimiter::None => ffi::NONE,
                 };
+                input.token(ffi::OPEN, delim, ffi::ALONE, span);
                 let inner = group.stream().into_iter();
-                stack.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
-                (ffi::OPEN, delim, ffi::ALONE)
+                stack.push(std::mem::replace(&mut iter, inner));
             }
             TokenTree::Ident(ident) => {
-                push_text(&mut flat.text, ident);
-                (ffi::IDENT, 0, ffi::ALONE)
+                spell(input, ident);
+                input.token(ffi::IDENT, 0, ffi::ALONE, span);
             }
             TokenTree::Punct(punct) => {
-                // One character: pushed as it is, without the formatting machinery.
-                flat.text.push(punct.as_char());
                 let spacing = match punct.spacing() {
                     Spacing::Alone => ffi::ALONE,
                     Spacing::Joint => ffi::JOINT,
                 };
-                (ffi::PUNCT, 0, spacing)
+                // One character, which the engine spells.
+                input.punct(punct.as_char(), spacing, span);
             }
             TokenTree::Literal(literal) => {
-                push_text(&mut flat.text, literal);
-                (ffi::LITERAL, 0, ffi::ALONE)
+                spell(input, literal);
+                input.token(ffi::LITERAL, 0, ffi::ALONE, span);
             }
-        };
-        flat.tokens.push(ZorvelToken {
-            kind,
-            delim,
-            spacing,
-            reserved: 0,
-            text: index(start),
-            len: index(flat.text.len() - start),
-            span: index(flat.trees.len() + 1),
-            partner: 0,
-        });
-        flat.trees.push(tree);
+        }
+        trees.push(tree);
     }
-    flat
+    trees
 }
 
-/// Writes a token's spelling into the arena: `r#type` for a raw identifier, a literal's exact
-/// source text. Writing to a `String` cannot fail.
-fn push_text(arena: &mut String, text: &dyn Display) {
-    let _ = write!(arena, "{text}");
+/// Writes a token's spelling to the engine's input: `r#type` for a raw identifier, a
+/// literal's exact source text. Writing to the input cannot fail.
+fn spell(input: &mut ffi::Input, text: &dyn Display) {
+    let _ = fmt::write(input, format_args!("{text}"));
 }
 
 /// The span at a record's index of the input's table (0 is the call site); a `LOCATED`
