@@ -105,8 +105,7 @@ extern "C" void zorvel_input_token(ZorvelInput* in, uint8_t kind, uint8_t delim,
   t.partner = 0;
   in->spelling = in->text_len;
   if (kind == ZORVEL_OPEN) {
-    if (in->depth == in->open_capacity &&
-        !zorvel::reserve_open(*in, uint64_t{in->depth} + 1)) {
+    if (in->depth == in->open_capacity && !zorvel::reserve_open(*in, uint64_t{in->depth} + 1)) {
       zorvel::fail(*in, ZORVEL_INTERNAL_ERROR);
       return;
     }
