@@ -31,6 +31,7 @@
 // The standard headers, outside the unoptimised region: the optimised sources inline them.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -76,6 +77,7 @@
 // The optimised sources.
 #include "src/abi/abi.cc"
 #include "src/abi/answer.cc"
+#include "src/abi/input.cc"
 #include "src/base/support.cc"
 #include "src/syntax/parse_common.cc"
 #include "src/tokens/cursor.cc"
