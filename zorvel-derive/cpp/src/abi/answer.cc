@@ -198,6 +198,17 @@ struct SpanTable {
   }
 };
 
+// Whether text says the joint punctuation `c` before the token `after`, which text says too:
+// text can only say "joint" by writing the next token directly after this one, and only where
+// the tokenizer then reads the same two tokens: punctuation after punctuation (not a comment,
+// nor `##`, which newer editions reserve), or a lifetime, whose quote is joint.
+ZV_INLINE bool said_before(char c, const Token& after, const TokenStream& out) {
+  if (c == '\'') return after.kind == TokenKind::Ident && !raw_prefix(out.spelling(after));
+  if (after.kind != TokenKind::Punct) return false;
+  const char d = out.text[after.text];
+  return d != '\'' && !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+}
+
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
 static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
@@ -263,41 +274,25 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
     bool plain = false;  // a token text can say
     if (j == NONE) {
       plain = t.span == CALL_SITE && t.flags == 0;
-      const Str word(chars + t.text, t.len);
-      switch (t.kind) {
-        case TokenKind::Open:
-          plain = plain && not_text >= t.partner && t.delim != Delim::None;
-          break;
-        case TokenKind::Ident: {
-          const IdentClass k = ident_class(word);
-          if (k == NO_IDENT) return false;
-          plain = plain && k == PLAIN;
-          break;
+      // The kinds by how often answers hold them.
+      if (t.kind == TokenKind::Punct) {
+        if (t.len != 1 || !punct_char(chars[t.text])) return false;
+        const char c = chars[t.text];
+        if (plain && (c == '\'' || t.spacing == Spacing::Joint)) {
+          plain = t.spacing == Spacing::Joint && i + 1 < n && text[i + 1] &&
+                  said_before(c, tokens[i + 1], out);
         }
-        case TokenKind::Literal:
-          if (t.len == 0) return false;
-          plain = plain && plain_literal(word);
-          break;
-        case TokenKind::Punct: {
-          if (t.len != 1 || !punct_char(word[0])) return false;
-          if (!plain) break;
-          // Text can only say "joint" by writing the next token directly after this one, and
-          // only where the tokenizer then reads the same two tokens: punctuation after
-          // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
-          const char c = word[0];
-          if (c != '\'' && t.spacing != Spacing::Joint) break;
-          const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
-          if (c == '\'') {
-            plain = t.spacing == Spacing::Joint && after != nullptr &&
-                    after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
-          } else {
-            const char d = after != nullptr ? chars[after->text] : 0;
-            plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
-                    !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
-          }
-          break;
-        }
-        default: return false;  // no token kind
+      } else if (t.kind == TokenKind::Ident) {
+        const IdentClass k = ident_class(Str(chars + t.text, t.len));
+        if (k == NO_IDENT) return false;
+        plain = plain && k == PLAIN;
+      } else if (t.kind == TokenKind::Open) {
+        plain = plain && not_text >= t.partner && t.delim != Delim::None;
+      } else if (t.kind == TokenKind::Literal) {
+        if (t.len == 0) return false;
+        plain = plain && plain_literal(Str(chars + t.text, t.len));
+      } else {
+        return false;  // no token kind
       }
     }
     text[i] = plain;
@@ -485,7 +480,7 @@ class Planner {
   }
 
   // The token at `i` as a record.
-  void record(uint32_t i) {
+  ZV_INLINE void record(uint32_t i) {
     const Token& t = out_.tokens[i];
     Token r = t;
     r.text = r.len = 0;
