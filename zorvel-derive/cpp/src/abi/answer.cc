@@ -95,7 +95,8 @@ ZV_INLINE IdentClass ident_class(Str word) {
   const uint8_t* const of = CLASSES.of;
   if ((of[static_cast<unsigned char>(word[0])] & (START | HIGH)) == 0) return NO_IDENT;
   uint8_t seen = 0;  // the classes any character has
-  for (const char* p = word.begin(); p != word.end(); ++p) seen |= of[static_cast<unsigned char>(*p)];
+  const char* const end = word.end();
+  for (const char* p = word.begin(); p != end; ++p) seen |= of[static_cast<unsigned char>(*p)];
   if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
@@ -466,16 +467,20 @@ class Planner {
     }
   }
 
+  // `h` with the eight bytes at `p` mixed in.
+  ZV_INLINE static uint64_t mixed(uint64_t h, const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (h ^ w) * 0x9e3779b97f4a7c15u;
+  }
+
+  // A run's text by its length and eight bytes at its start, middle and end (a run of MIN_RUN
+  // tokens has more): runs that differ only elsewhere are told apart when compared.
   static uint32_t hash(Str s) {
-    uint64_t h = 0x9e3779b97f4a7c15u ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      h = (h ^ w) * 0x9e3779b97f4a7c15u;
-      h ^= h >> 29;
-    }
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3u;
+    ZV_CHECK_INDEX(s.size() >= 8);
+    uint64_t h = mixed(s.size(), s.data());
+    h = mixed(h, s.data() + (s.size() - 8) / 2);
+    h = mixed(h, s.data() + s.size() - 8);
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
