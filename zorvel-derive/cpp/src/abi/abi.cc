@@ -76,7 +76,8 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
         break;
       case ZORVEL_CLOSE: {
         const uint32_t open = t.partner;
-        if (open != innermost || tokens[open].partner != i || tokens[open].delim != t.delim) {
+        if (innermost == NONE || open != innermost || tokens[open].partner != i ||
+            tokens[open].delim != t.delim) {
           return false;
         }
         innermost = copy[open].partner;
