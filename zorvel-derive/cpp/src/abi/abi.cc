@@ -32,8 +32,8 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // that nest, each Open and Close naming the other. `header`: the tokens outside every group
 // but `#` and `;` (as `header_tokens` counts them). `item` gets the records as the engine's own
 // type (they are the caller's objects, of another), in `arena`, and the text where it is.
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena,
-                        uint32_t& header, TokenStream& item) {
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena, uint32_t& header,
+                        TokenStream& item) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;

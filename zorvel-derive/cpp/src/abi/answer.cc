@@ -28,7 +28,9 @@ struct Classes {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
   }
-  ZV_INLINE bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
+  ZV_INLINE bool is(char c, uint8_t mask) const {
+    return (of[static_cast<unsigned char>(c)] & mask) != 0;
+  }
 };
 
 constexpr Classes CLASSES;
@@ -58,7 +60,7 @@ struct Gaps {
   uint8_t after[256];
   constexpr Gaps() : kind(), after() {
     for (int c = 0; c < 256; ++c) {
-      kind[c] = c == ',' || c == ';' ? BEFORE_SEPARATOR
+      kind[c] = c == ',' || c == ';'    ? BEFORE_SEPARATOR
                 : c == '#' || c == '\'' ? BEFORE_HASH_QUOTE
                                         : BEFORE_PUNCT;
       after[c] = c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
@@ -550,9 +552,9 @@ class Planner {
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
   };
-  Seen* seen_;                            // the runs written so far, by the hash of their text
-  uint32_t seen_mask_;                    // its size less one, a power of two
-  Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
+  Seen* seen_;          // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;  // its size less one, a power of two
+  Vec<uint32_t> open_;  // plan indices of the Open records not yet closed
 };
 
 }  // namespace planning
