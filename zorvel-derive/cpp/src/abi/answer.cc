@@ -147,12 +147,14 @@ static T* array(Arena& a, uint32_t n) {
 }
 
 // What one pass over the answer, from its end, learns of each token.
+struct Copy {
+  uint32_t of;    // the input token it repeats, or NONE (NONE for a Close)
+  uint32_t upto;  // for a copy without flags only (nothing reads it elsewhere): the end of the
+                  // stretch from it in which every token but a Close repeats the input at the
+                  // same distance
+};
 struct Survey {
-  uint32_t* of;        // off the call site only: the input token it repeats, or NONE (NONE
-                       // for a Close)
-  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
-                       // the stretch from it in which every token but a Close repeats the input
-                       // at the same distance
+  Copy* copies;        // off the call site only
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -221,8 +223,7 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
   const Token* const tokens = out.tokens.data();
   const char* const chars = out.text.data();
   const uint32_t text_size = out.text.size();
-  uint32_t* const of = s.of = array<uint32_t>(a, n);
-  uint32_t* const upto = s.upto = array<uint32_t>(a, n);
+  Copy* const copies = s.copies = array<Copy>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
   const SpanTable spans(item, span_count, a);
   // The Close of the innermost group entered; the `upto` of a Close, which nothing else
@@ -250,9 +251,9 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
     spelled += t.len;
     if (t.kind == TokenKind::Close) {
       if (t.partner >= i) return false;
-      upto[i] = entered;
+      copies[i].upto = entered;
       entered = i;
-      of[i] = NONE;
+      copies[i].of = NONE;
       text[i] = 0;
       continue;
     }
@@ -260,18 +261,19 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       if (t.partner != entered || entered == NONE) return false;
       const Token& close = tokens[entered];
       if (close.partner != i || close.delim != t.delim) return false;
-      entered = upto[entered];
+      entered = copies[entered].upto;
     }
     // A token off the call site may repeat an input token, and is then cloned; any other is
     // made by the macro crate from its record, and must be a token the compiler can make.
     uint32_t j = NONE;
     if (t.span != CALL_SITE) {
-      j = of[i] = spans.copied(item, out, i);
+      j = copies[i].of = spans.copied(item, out, i);
       if (j != NONE && t.flags == 0) {
         const Token* const after = next != NONE ? &tokens[next] : nullptr;
-        const bool follows = after != nullptr && after->span != CALL_SITE && of[next] != NONE &&
-                             after->flags == 0 && of[next] - next == j - i;
-        upto[i] = follows ? upto[next] : next == NONE ? n : next;
+        const bool follows = after != nullptr && after->span != CALL_SITE &&
+                             copies[next].of != NONE && after->flags == 0 &&
+                             copies[next].of - next == j - i;
+        copies[i].upto = follows ? copies[next].upto : next == NONE ? n : next;
       }
     }
     bool plain = false;  // a token text can say
@@ -562,9 +564,9 @@ class Planner {
 // Once per answer: compiled without optimisation.
 ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
   const size_t n = out.size();
-  // The survey's three arrays, its stack of groups, and the table of spans (each array has
-  // a record more than it is asked for, and a block is rounded up to eight bytes).
-  size_t bytes = 2 * (4 * n + 8) + (n + 8) + 1024;
+  // The survey's two arrays and the table of spans (each array has a record more than it is
+  // asked for, and a block is rounded up to eight bytes).
+  size_t bytes = (8 * n + 8) + (n + 8);
   const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
   bytes += 4 * spans + 8;
   // The planner's text and its table of runs, the stack of open records and the records.
@@ -592,8 +594,9 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i = end - 1;
       continue;
     }
-    const uint32_t j = t.span == CALL_SITE ? NONE : s.of[i];
-    if (j == NONE || (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
+    const uint32_t j = t.span == CALL_SITE ? NONE : s.copies[i].of;
+    if (j == NONE ||
+        (t.kind == TokenKind::Open && (t.flags != 0 || s.copies[i].upto <= t.partner))) {
       planner.record(i);
     } else if (t.kind == TokenKind::Open) {
       planner.input_trees(t, 1);
@@ -604,7 +607,7 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       while (t.flags == 0 && i + count < n) {
         const Token& u = out.tokens[i + count];
         if (u.kind == TokenKind::Open || u.kind == TokenKind::Close || u.flags != 0 ||
-            u.span != t.span + count || s.of[i + count] != j + count) {
+            u.span != t.span + count || s.copies[i + count].of != j + count) {
           break;
         }
         ++count;
