@@ -200,7 +200,8 @@ impl Builder<'_> {
         let start = self.streams.len();
         // The last stream, which the trees after it are appended to.
         let mut last: Option<TokenStream> = None;
-        while let Some(record) = self.plan.get(self.next) {
+        while self.next < self.plan.len() {
+            let record = &self.plan[self.next];
             match record.kind {
                 ffi::CLOSE => break,
                 ffi::TEXT => {
@@ -267,7 +268,10 @@ impl Builder<'_> {
             }
             return Some(tree);
         }
-        let record = self.plan.get(self.next)?;
+        if self.next >= self.plan.len() {
+            return None;
+        }
+        let record = &self.plan[self.next];
         let tree = match record.kind {
             ffi::TEXT | ffi::CLOSE => return None,
             ffi::IDENT => {
