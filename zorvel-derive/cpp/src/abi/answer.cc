@@ -344,7 +344,6 @@ class Planner {
     std::memset(seen_, 0xff, sizeof(Seen) * size);  // no record: NONE
     seen_mask_ = size - 1;
     // The records last, so that they grow in place past the estimate.
-    open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
     first.kind = TEXT_RUN;
@@ -377,7 +376,7 @@ class Planner {
 
   // `count` trees of the input, the first with the span of `t`, the others with the spans
   // that follow it.
-  void input_trees(const Token& t, uint32_t count) {
+  ZV_INLINE void input_trees(const Token& t, uint32_t count) {
     Token tree;
     tree.kind = INPUT_TREE;
     tree.span = t.span;
@@ -495,16 +494,21 @@ class Planner {
     r.text = r.len = 0;
     switch (t.kind) {
       case TokenKind::Close: {
-        const uint32_t open = open_.back();
-        open_.pop_back();
-        const Token& o = plan_.tokens[open];
+        // The Open record names the Open record of the group around it until its group ends.
+        const uint32_t open = open_;
+        ZV_CHECK_INDEX(open != NONE);
+        Token& o = plan_.tokens[open];
+        open_ = o.partner;
         r.span = o.span;
         r.flags = o.flags;
         r.partner = open;
-        plan_.tokens[open].partner = plan_.size();
+        o.partner = plan_.size();
         break;
       }
-      case TokenKind::Open: open_.push_back(a_, plan_.size()); break;
+      case TokenKind::Open:
+        r.partner = open_;
+        open_ = plan_.size();
+        break;
       case TokenKind::Punct: r.delim = static_cast<Delim>(out_.text[t.text]); break;
       case TokenKind::Ident: {
         Str s = out_.spelling(t);
@@ -554,9 +558,9 @@ class Planner {
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
   };
-  Seen* seen_;          // the runs written so far, by the hash of their text
-  uint32_t seen_mask_;  // its size less one, a power of two
-  Vec<uint32_t> open_;  // plan indices of the Open records not yet closed
+  Seen* seen_;            // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;    // its size less one, a power of two
+  uint32_t open_ = NONE;  // the plan index of the innermost Open record not yet closed
 };
 
 }  // namespace planning
@@ -569,9 +573,9 @@ ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, ui
   size_t bytes = (8 * n + 8) + (n + 8);
   const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
   bytes += 4 * spans + 8;
-  // The planner's text and its table of runs, the stack of open records and the records.
+  // The planner's text and its table of runs, and the records.
   bytes += planning::text_bytes(out.size(), out.text.size()) + 8;
-  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1) + 64;
+  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1);
   return bytes + sizeof(Token) * (5 * n / 8 + 16) + 64;
 }
 
