@@ -32,8 +32,8 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // that nest, each Open and Close naming the other. `header`: the tokens outside every group
 // but `#` and `;` (as `header_tokens` counts them). `item` gets the records as the engine's own
 // type (they are the caller's objects, of another), in `arena`, and the text where it is.
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena,
-                        uint32_t& header, TokenStream& item) {
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena, uint32_t& header,
+                        TokenStream& item) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
@@ -44,17 +44,22 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
   item.tokens.append(arena, reinterpret_cast<const Token*>(in.tokens), in.token_count);
   item.text = Text::view(in.text, in.text_len);
   Token* const copy = item.tokens.data();
-  Vec<uint32_t> open;
-  for (uint32_t i = 0; i < in.token_count; ++i) {
-    const ZorvelToken& t = in.tokens[i];
+  const ZorvelToken* const tokens = in.tokens;
+  const uint32_t count = in.token_count, text_len = in.text_len;
+  // The Open of the innermost group not yet closed. Until its group closes, the copy of an
+  // Open names as its partner the Open of the group around it (NONE outside every group).
+  uint32_t innermost = NONE;
+  uint32_t outside = 0;  // the tokens counted in `header`
+  for (uint32_t i = 0; i < count; ++i) {
+    const ZorvelToken& t = tokens[i];
     copy[i].flags = 0;
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
-    if (t.text > in.text_len || t.len > in.text_len - t.text) return false;
+    if (t.text > text_len || t.len > text_len - t.text) return false;
     if (t.span >= span_count) return false;
-    if (open.empty() && t.kind != ZORVEL_OPEN &&
+    if (innermost == NONE && t.kind != ZORVEL_OPEN &&
         !(t.kind == ZORVEL_PUNCT && t.len == 1 &&
           (in.text[t.text] == '#' || in.text[t.text] == ';'))) {
-      ++header;
+      ++outside;
     }
     switch (t.kind) {
       case ZORVEL_IDENT:
@@ -65,20 +70,25 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
         if (t.len != 1) return false;
         break;
       case ZORVEL_OPEN:
-        if (t.partner <= i || t.partner >= in.token_count) return false;
-        open.push_back(arena, i);
+        if (t.partner <= i || t.partner >= count) return false;
+        copy[i].partner = innermost;
+        innermost = i;
         break;
-      case ZORVEL_CLOSE:
-        if (open.empty() || open.back() != t.partner) return false;
-        if (in.tokens[t.partner].partner != i || in.tokens[t.partner].delim != t.delim) {
+      case ZORVEL_CLOSE: {
+        const uint32_t open = t.partner;
+        if (innermost == NONE || open != innermost || tokens[open].partner != i ||
+            tokens[open].delim != t.delim) {
           return false;
         }
-        open.pop_back();
+        innermost = copy[open].partner;
+        copy[open].partner = i;
         break;
+      }
       default: return false;
     }
   }
-  return open.empty();
+  header += outside;
+  return innermost == NONE;
 }
 
 // The engine's plain answer before it crosses (a plan checks its answer itself): balanced,

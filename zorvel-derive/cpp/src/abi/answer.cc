@@ -28,7 +28,9 @@ struct Classes {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
   }
-  ZV_INLINE bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
+  ZV_INLINE bool is(char c, uint8_t mask) const {
+    return (of[static_cast<unsigned char>(c)] & mask) != 0;
+  }
 };
 
 constexpr Classes CLASSES;
@@ -58,7 +60,7 @@ struct Gaps {
   uint8_t after[256];
   constexpr Gaps() : kind(), after() {
     for (int c = 0; c < 256; ++c) {
-      kind[c] = c == ',' || c == ';' ? BEFORE_SEPARATOR
+      kind[c] = c == ',' || c == ';'    ? BEFORE_SEPARATOR
                 : c == '#' || c == '\'' ? BEFORE_HASH_QUOTE
                                         : BEFORE_PUNCT;
       after[c] = c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
@@ -95,7 +97,8 @@ ZV_INLINE IdentClass ident_class(Str word) {
   const uint8_t* const of = CLASSES.of;
   if ((of[static_cast<unsigned char>(word[0])] & (START | HIGH)) == 0) return NO_IDENT;
   uint8_t seen = 0;  // the classes any character has
-  for (const char* p = word.begin(); p != word.end(); ++p) seen |= of[static_cast<unsigned char>(*p)];
+  const char* const end = word.end();
+  for (const char* p = word.begin(); p != end; ++p) seen |= of[static_cast<unsigned char>(*p)];
   if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
@@ -144,12 +147,14 @@ static T* array(Arena& a, uint32_t n) {
 }
 
 // What one pass over the answer, from its end, learns of each token.
+struct Copy {
+  uint32_t of;    // the input token it repeats, or NONE (NONE for a Close)
+  uint32_t upto;  // for a copy without flags only (nothing reads it elsewhere): the end of the
+                  // stretch from it in which every token but a Close repeats the input at the
+                  // same distance
+};
 struct Survey {
-  uint32_t* of;        // off the call site only: the input token it repeats, or NONE (NONE
-                       // for a Close)
-  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
-                       // the stretch from it in which every token but a Close repeats the input
-                       // at the same distance
+  Copy* copies;        // off the call site only
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -198,6 +203,17 @@ struct SpanTable {
   }
 };
 
+// Whether text says the joint punctuation `c` before the token `after`, which text says too:
+// text can only say "joint" by writing the next token directly after this one, and only where
+// the tokenizer then reads the same two tokens: punctuation after punctuation (not a comment,
+// nor `##`, which newer editions reserve), or a lifetime, whose quote is joint.
+ZV_INLINE bool said_before(char c, const Token& after, const TokenStream& out) {
+  if (c == '\'') return after.kind == TokenKind::Ident && !raw_prefix(out.spelling(after));
+  if (after.kind != TokenKind::Punct) return false;
+  const char d = out.text[after.text];
+  return d != '\'' && !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+}
+
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
 static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
@@ -207,8 +223,7 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
   const Token* const tokens = out.tokens.data();
   const char* const chars = out.text.data();
   const uint32_t text_size = out.text.size();
-  uint32_t* const of = s.of = array<uint32_t>(a, n);
-  uint32_t* const upto = s.upto = array<uint32_t>(a, n);
+  Copy* const copies = s.copies = array<Copy>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
   const SpanTable spans(item, span_count, a);
   // The Close of the innermost group entered; the `upto` of a Close, which nothing else
@@ -236,9 +251,9 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
     spelled += t.len;
     if (t.kind == TokenKind::Close) {
       if (t.partner >= i) return false;
-      upto[i] = entered;
+      copies[i].upto = entered;
       entered = i;
-      of[i] = NONE;
+      copies[i].of = NONE;
       text[i] = 0;
       continue;
     }
@@ -246,58 +261,43 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       if (t.partner != entered || entered == NONE) return false;
       const Token& close = tokens[entered];
       if (close.partner != i || close.delim != t.delim) return false;
-      entered = upto[entered];
+      entered = copies[entered].upto;
     }
     // A token off the call site may repeat an input token, and is then cloned; any other is
     // made by the macro crate from its record, and must be a token the compiler can make.
     uint32_t j = NONE;
     if (t.span != CALL_SITE) {
-      j = of[i] = spans.copied(item, out, i);
+      j = copies[i].of = spans.copied(item, out, i);
       if (j != NONE && t.flags == 0) {
         const Token* const after = next != NONE ? &tokens[next] : nullptr;
-        const bool follows = after != nullptr && after->span != CALL_SITE && of[next] != NONE &&
-                             after->flags == 0 && of[next] - next == j - i;
-        upto[i] = follows ? upto[next] : next == NONE ? n : next;
+        const bool follows = after != nullptr && after->span != CALL_SITE &&
+                             copies[next].of != NONE && after->flags == 0 &&
+                             copies[next].of - next == j - i;
+        copies[i].upto = follows ? copies[next].upto : next == NONE ? n : next;
       }
     }
     bool plain = false;  // a token text can say
     if (j == NONE) {
       plain = t.span == CALL_SITE && t.flags == 0;
-      const Str word(chars + t.text, t.len);
-      switch (t.kind) {
-        case TokenKind::Open:
-          plain = plain && not_text >= t.partner && t.delim != Delim::None;
-          break;
-        case TokenKind::Ident: {
-          const IdentClass k = ident_class(word);
-          if (k == NO_IDENT) return false;
-          plain = plain && k == PLAIN;
-          break;
+      // The kinds by how often answers hold them.
+      if (t.kind == TokenKind::Punct) {
+        if (t.len != 1 || !punct_char(chars[t.text])) return false;
+        const char c = chars[t.text];
+        if (plain && (c == '\'' || t.spacing == Spacing::Joint)) {
+          plain = t.spacing == Spacing::Joint && i + 1 < n && text[i + 1] &&
+                  said_before(c, tokens[i + 1], out);
         }
-        case TokenKind::Literal:
-          if (t.len == 0) return false;
-          plain = plain && plain_literal(word);
-          break;
-        case TokenKind::Punct: {
-          if (t.len != 1 || !punct_char(word[0])) return false;
-          if (!plain) break;
-          // Text can only say "joint" by writing the next token directly after this one, and
-          // only where the tokenizer then reads the same two tokens: punctuation after
-          // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
-          const char c = word[0];
-          if (c != '\'' && t.spacing != Spacing::Joint) break;
-          const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
-          if (c == '\'') {
-            plain = t.spacing == Spacing::Joint && after != nullptr &&
-                    after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
-          } else {
-            const char d = after != nullptr ? chars[after->text] : 0;
-            plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
-                    !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
-          }
-          break;
-        }
-        default: return false;  // no token kind
+      } else if (t.kind == TokenKind::Ident) {
+        const IdentClass k = ident_class(Str(chars + t.text, t.len));
+        if (k == NO_IDENT) return false;
+        plain = plain && k == PLAIN;
+      } else if (t.kind == TokenKind::Open) {
+        plain = plain && not_text >= t.partner && t.delim != Delim::None;
+      } else if (t.kind == TokenKind::Literal) {
+        if (t.len == 0) return false;
+        plain = plain && plain_literal(Str(chars + t.text, t.len));
+      } else {
+        return false;  // no token kind
       }
     }
     text[i] = plain;
@@ -471,21 +471,25 @@ class Planner {
     }
   }
 
+  // `h` with the eight bytes at `p` mixed in.
+  ZV_INLINE static uint64_t mixed(uint64_t h, const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (h ^ w) * 0x9e3779b97f4a7c15u;
+  }
+
+  // A run's text by its length and eight bytes at its start, middle and end (a run of MIN_RUN
+  // tokens has more): runs that differ only elsewhere are told apart when compared.
   static uint32_t hash(Str s) {
-    uint64_t h = 0x9e3779b97f4a7c15u ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      h = (h ^ w) * 0x9e3779b97f4a7c15u;
-      h ^= h >> 29;
-    }
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3u;
+    ZV_CHECK_INDEX(s.size() >= 8);
+    uint64_t h = mixed(s.size(), s.data());
+    h = mixed(h, s.data() + (s.size() - 8) / 2);
+    h = mixed(h, s.data() + s.size() - 8);
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   // The token at `i` as a record.
-  void record(uint32_t i) {
+  ZV_INLINE void record(uint32_t i) {
     const Token& t = out_.tokens[i];
     Token r = t;
     r.text = r.len = 0;
@@ -550,9 +554,9 @@ class Planner {
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
   };
-  Seen* seen_;                            // the runs written so far, by the hash of their text
-  uint32_t seen_mask_;                    // its size less one, a power of two
-  Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
+  Seen* seen_;          // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;  // its size less one, a power of two
+  Vec<uint32_t> open_;  // plan indices of the Open records not yet closed
 };
 
 }  // namespace planning
@@ -560,9 +564,9 @@ class Planner {
 // Once per answer: compiled without optimisation.
 ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
   const size_t n = out.size();
-  // The survey's three arrays, its stack of groups, and the table of spans (each array has
-  // a record more than it is asked for, and a block is rounded up to eight bytes).
-  size_t bytes = 2 * (4 * n + 8) + (n + 8) + 1024;
+  // The survey's two arrays and the table of spans (each array has a record more than it is
+  // asked for, and a block is rounded up to eight bytes).
+  size_t bytes = (8 * n + 8) + (n + 8);
   const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
   bytes += 4 * spans + 8;
   // The planner's text and its table of runs, the stack of open records and the records.
@@ -590,8 +594,9 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i = end - 1;
       continue;
     }
-    const uint32_t j = t.span == CALL_SITE ? NONE : s.of[i];
-    if (j == NONE || (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
+    const uint32_t j = t.span == CALL_SITE ? NONE : s.copies[i].of;
+    if (j == NONE ||
+        (t.kind == TokenKind::Open && (t.flags != 0 || s.copies[i].upto <= t.partner))) {
       planner.record(i);
     } else if (t.kind == TokenKind::Open) {
       planner.input_trees(t, 1);
@@ -602,7 +607,7 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       while (t.flags == 0 && i + count < n) {
         const Token& u = out.tokens[i + count];
         if (u.kind == TokenKind::Open || u.kind == TokenKind::Close || u.flags != 0 ||
-            u.span != t.span + count || s.of[i + count] != j + count) {
+            u.span != t.span + count || s.copies[i + count].of != j + count) {
           break;
         }
         ++count;
