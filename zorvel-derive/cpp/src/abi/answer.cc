@@ -376,7 +376,7 @@ class Planner {
 
   // `count` trees of the input, the first with the span of `t`, the others with the spans
   // that follow it.
-  ZV_INLINE void input_trees(const Token& t, uint32_t count) {
+  void input_trees(const Token& t, uint32_t count) {
     Token tree;
     tree.kind = INPUT_TREE;
     tree.span = t.span;
@@ -385,13 +385,8 @@ class Planner {
     plan_.tokens.push_back(a_, tree);
   }
 
-  // The trees `[i, end)`, which text can say: a run, or records when they are fewer than
-  // MIN_RUN tokens.
+  // The trees `[i, end)`, which text can say, as a run: MIN_RUN tokens or more.
   void text(uint32_t i, uint32_t end) {
-    if (end - i < MIN_RUN) {
-      for (uint32_t k = i; k < end; ++k) record(k);
-      return;
-    }
     Token run;
     run.kind = TEXT_RUN;
     run.text = head_size_;
@@ -586,17 +581,22 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
   if (!planning::survey(item, out, span_count, s)) return false;
   planning::Planner planner(out, s, plan);
   const uint32_t n = out.size();
+  uint32_t records_until = 0;  // the end of trees of text too few for a run
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
-    if (t.kind != TokenKind::Close && s.text[i]) {
+    if (i >= records_until && t.kind != TokenKind::Close && s.text[i]) {
       // This tree and the ones after it in its group that are text too.
       uint32_t end = out.tree_end(i);
       while (end < n && out.tokens[end].kind != TokenKind::Close && s.text[end]) {
         end = out.tree_end(end);
       }
-      planner.text(i, end);
-      i = end - 1;
-      continue;
+      if (end - i >= planning::MIN_RUN) {
+        planner.text(i, end);
+        i = end - 1;
+        continue;
+      }
+      // Fewer tokens than a run holds: records, one by one, as those below.
+      records_until = end;
     }
     const uint32_t j = t.span == CALL_SITE ? NONE : s.copies[i].of;
     if (j == NONE ||
