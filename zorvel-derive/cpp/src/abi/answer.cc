@@ -16,14 +16,13 @@ enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, NOT_IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
+  // Filled range by range: the compilers evaluate this at every build of the engine.
   constexpr Classes() : of() {
-    for (int c = 0; c < 256; ++c) {
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      const bool digit = c >= '0' && c <= '9';
-      of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
-                                   (c >= 0x80 ? HIGH : 0) |
-                                   (letter || digit || c >= 0x80 ? 0 : NOT_IN_WORD));
-    }
+    for (int c = 0; c < 0x80; ++c) of[c] = NOT_IN_WORD;
+    for (int c = 0x80; c < 0x100; ++c) of[c] = HIGH;
+    for (int c = '0'; c <= '9'; ++c) of[c] = WORD;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 'a' + 'A'] = START | WORD;
+    of['_'] = START | WORD;
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
@@ -53,18 +52,13 @@ constexpr uint8_t AFTER_MARK = AFTER_PUNCT | BEFORE_OPEN | BEFORE_WORD;  // `#` 
 constexpr uint8_t AFTER_WORD = BEFORE_WORD | BEFORE_HASH_QUOTE;
 constexpr uint8_t AFTER_LITERAL = BEFORE_OPEN | BEFORE_WORD | BEFORE_PUNCT | BEFORE_HASH_QUOTE;
 
-// For each punctuation character: which of the kinds above it is, and what it asks of the
-// token after it when it is not joint.
+// For each punctuation character, ASCII all: which of the kinds above it is.
 struct Gaps {
-  uint8_t kind[256];
-  uint8_t after[256];
-  constexpr Gaps() : kind(), after() {
-    for (int c = 0; c < 256; ++c) {
-      kind[c] = c == ',' || c == ';'    ? BEFORE_SEPARATOR
-                : c == '#' || c == '\'' ? BEFORE_HASH_QUOTE
-                                        : BEFORE_PUNCT;
-      after[c] = c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
-    }
+  uint8_t kind[0x80];
+  constexpr Gaps() : kind() {
+    for (int c = 0; c < 0x80; ++c) kind[c] = BEFORE_PUNCT;
+    kind[','] = kind[';'] = BEFORE_SEPARATOR;
+    kind['#'] = kind['\''] = BEFORE_HASH_QUOTE;
   }
 };
 
@@ -409,10 +403,11 @@ class Planner {
           apart = 0;
           break;
         case TokenKind::Punct: {
-          const unsigned char c = static_cast<unsigned char>(chars[t.text]);
-          if ((apart & GAPS.kind[c]) != 0) *p++ = ' ';
-          *p++ = static_cast<char>(c);
-          apart = t.spacing == Spacing::Joint ? 0 : GAPS.after[c];
+          const char c = chars[t.text];
+          ZV_CHECK_INDEX(punct_char(c));
+          if ((apart & GAPS.kind[static_cast<unsigned char>(c)]) != 0) *p++ = ' ';
+          *p++ = c;
+          apart = t.spacing == Spacing::Joint ? 0 : c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
           break;
         }
         default:
