@@ -22,7 +22,7 @@ struct Classes {
     for (int c = 0x80; c < 0x100; ++c) of[c] = HIGH;
     for (int c = '0'; c <= '9'; ++c) of[c] = WORD;
     for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 'a' + 'A'] = START | WORD;
-    of['_'] = START | WORD;
+    of[static_cast<unsigned char>('_')] = START | WORD;
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
@@ -57,8 +57,10 @@ struct Gaps {
   uint8_t kind[0x80];
   constexpr Gaps() : kind() {
     for (int c = 0; c < 0x80; ++c) kind[c] = BEFORE_PUNCT;
-    kind[','] = kind[';'] = BEFORE_SEPARATOR;
-    kind['#'] = kind['\''] = BEFORE_HASH_QUOTE;
+    for (const char* p = ",;"; *p != 0; ++p)
+      kind[static_cast<unsigned char>(*p)] = BEFORE_SEPARATOR;
+    for (const char* p = "#'"; *p != 0; ++p)
+      kind[static_cast<unsigned char>(*p)] = BEFORE_HASH_QUOTE;
   }
 };
 
