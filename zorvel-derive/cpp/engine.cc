@@ -31,6 +31,7 @@
 // The standard headers, outside the unoptimised region: the optimised sources inline them.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -73,13 +74,23 @@
 #pragma clang optimize on
 #endif
 
-// The optimised sources.
+// The optimised sources. g++'s -Og inlines only what is marked always-inline; in these
+// sources small functions too, which takes about 2% off an expansion's instructions for less
+// than 1% more compile time (clang++'s -Og is -O1, which inlines them anyway).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC push_options
+#pragma GCC optimize("inline-small-functions")
+#endif
 #include "src/abi/abi.cc"
 #include "src/abi/answer.cc"
+#include "src/abi/input.cc"
 #include "src/base/support.cc"
 #include "src/syntax/parse_common.cc"
 #include "src/tokens/cursor.cc"
 #include "src/tokens/quote.cc"
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC pop_options
+#endif
 
 // The unoptimised sources: for clang++ a translation unit of their own (see above).
 #define ZORVEL_ENGINE_UNIT

@@ -1,10 +1,11 @@
 // The C ABI of the engine (`cpp/include/zorvel_abi.h`): record mirrors, the extern
 // declarations, and the crate's only `unsafe` code.
-use std::ffi::c_void;
+use std::ffi::{c_char, c_void};
+use std::fmt;
 use std::mem::{align_of, size_of};
 use std::ptr;
 
-pub const ABI_VERSION: u32 = 4;
+pub const ABI_VERSION: u32 = 5;
 
 pub const IDENT: u8 = 0;
 pub const PUNCT: u8 = 1;
@@ -83,6 +84,65 @@ extern "C" {
         owner: *mut *mut c_void,
     ) -> i32;
     fn zorvel_free(owner: *mut c_void);
+    fn zorvel_input_new(tokens: u32, text: u32) -> *mut c_void;
+    fn zorvel_input_text(input: *mut c_void, text: *const c_char, len: usize);
+    fn zorvel_input_token(input: *mut c_void, kind: u8, delim: u8, spacing: u8, span: u32);
+    fn zorvel_input_punct(input: *mut c_void, c: u32, spacing: u8, span: u32);
+    fn zorvel_input_tokens(input: *const c_void, tokens: *mut ZorvelTokens) -> i32;
+    fn zorvel_input_free(input: *mut c_void);
+}
+
+/// An input handed to the engine token by token, which writes the records, their spellings
+/// and the pairing of groups; owned here until dropped. A token's spelling is written to it
+/// (as `fmt::Write`) before the token.
+pub struct Input {
+    raw: *mut c_void,
+}
+
+impl Input {
+    /// An input with room for `tokens` tokens and `text` bytes of spelling.
+    pub fn new(tokens: u32, text: u32) -> Result<Input, String> {
+        // SAFETY: a plain call; the input it returns is freed only by `drop`.
+        let raw = unsafe { zorvel_input_new(tokens, text) };
+        if raw.is_null() {
+            return Err("the engine has no memory for the input".into());
+        }
+        Ok(Input { raw })
+    }
+
+    /// The next token, spelled by what was written since the last one. A `CLOSE` token
+    /// closes the innermost group open and takes its Open token's delimiter and span.
+    #[inline(always)]
+    pub fn token(&mut self, kind: u8, delim: u8, spacing: u8, span: u32) {
+        // SAFETY: `raw` is a live input (see `new`); the engine reads only the arguments.
+        unsafe { zorvel_input_token(self.raw, kind, delim, spacing, span) }
+    }
+}
+
+impl Input {
+    /// A punctuation token: its character and the token.
+    #[inline(always)]
+    pub fn punct(&mut self, c: char, spacing: u8, span: u32) {
+        // SAFETY: `raw` is a live input (see `new`); the engine reads only the arguments.
+        unsafe { zorvel_input_punct(self.raw, u32::from(c), spacing, span) }
+    }
+}
+
+impl fmt::Write for Input {
+    #[inline(always)]
+    fn write_str(&mut self, text: &str) -> fmt::Result {
+        // SAFETY: `raw` is a live input; the engine copies `text.len()` bytes from `text`,
+        // which is borrowed for the call.
+        unsafe { zorvel_input_text(self.raw, text.as_ptr().cast(), text.len()) }
+        Ok(())
+    }
+}
+
+impl Drop for Input {
+    fn drop(&mut self) {
+        // SAFETY: `raw` came from `zorvel_input_new` and is freed only here.
+        unsafe { zorvel_input_free(self.raw) }
+    }
 }
 
 /// The engine's answer, owned by the engine until dropped.
@@ -123,12 +183,7 @@ impl Drop for Output {
 
 /// Runs the engine on one derive input whose span indices are below `span_count`, with the
 /// `OPTION_*` bits in `options`, and returns its answer as a plan.
-pub fn expand(
-    tokens: &[ZorvelToken],
-    text: &str,
-    span_count: usize,
-    options: u32,
-) -> Result<Output, String> {
+pub fn expand(input: &Input, span_count: usize, options: u32) -> Result<Output, String> {
     // SAFETY: a plain call without arguments.
     let version = unsafe { zorvel_abi_version() };
     if version != ABI_VERSION {
@@ -136,13 +191,22 @@ pub fn expand(
             "the engine speaks ABI version {version}, the macro version {ABI_VERSION}"
         ));
     }
-    let too_large = |what: &str| format!("the input has too many {what} for the engine");
-    let input = ZorvelTokens {
-        tokens: tokens.as_ptr(),
-        token_count: u32::try_from(tokens.len()).map_err(|_| too_large("tokens"))?,
-        text: text.as_ptr(),
-        text_len: u32::try_from(text.len()).map_err(|_| too_large("bytes of text"))?,
+    let mut records = ZorvelTokens {
+        tokens: ptr::null(),
+        token_count: 0,
+        text: ptr::null(),
+        text_len: 0,
     };
+    // SAFETY: `input.raw` is a live input and `records` a valid place to write; the records
+    // it describes stay valid until the next call on the input, and the input is borrowed,
+    // unchanged, until `zorvel_expand` below has returned.
+    match unsafe { zorvel_input_tokens(input.raw, &mut records) } {
+        OK => {}
+        BAD_INPUT => return Err("the input's groups do not nest".into()),
+        _ => return Err("the input is too large for the engine".into()),
+    }
+    let input = records;
+    let too_large = |what: &str| format!("the input has too many {what} for the engine");
     let span_count = u32::try_from(span_count).map_err(|_| too_large("spans"))?;
     let mut output = ZorvelTokens {
         tokens: ptr::null(),
@@ -151,9 +215,9 @@ pub fn expand(
         text_len: 0,
     };
     let mut owner: *mut c_void = ptr::null_mut();
-    // SAFETY: `input` points at `tokens` and `text`, borrowed for the whole call and read
-    // only; `output` and `owner` are valid places for the engine to write. The engine is
-    // `noexcept` and catches everything, so nothing unwinds into Rust.
+    // SAFETY: `input` describes the records and text of the engine's input, read only and
+    // unchanged for the whole call; `output` and `owner` are valid places for the engine to
+    // write. The engine is `noexcept` and catches everything, so nothing unwinds into Rust.
     let status = unsafe {
         zorvel_expand(
             &input,

@@ -2,6 +2,7 @@
 #ifndef ZORVEL_ABI_H
 #define ZORVEL_ABI_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -11,7 +12,7 @@ extern "C" {
 #define ZORVEL_NOEXCEPT
 #endif
 
-#define ZORVEL_ABI_VERSION 4u
+#define ZORVEL_ABI_VERSION 5u
 
 /* Token kinds. A group is an OPEN token and a CLOSE token that name each other in `partner`. */
 #define ZORVEL_IDENT 0u
@@ -94,6 +95,36 @@ int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count, uint32_t o
                       ZorvelTokens* output, void** owner) ZORVEL_NOEXCEPT;
 
 void zorvel_free(void* owner) ZORVEL_NOEXCEPT;
+
+/* An input handed over token by token, owned by the caller until zorvel_input_free: the
+ * engine writes the records, their spellings and the pairing of groups. */
+typedef struct ZorvelInput ZorvelInput;
+
+/* A new input with room for `tokens` tokens and `text` bytes of spelling, or null when out
+ * of memory. */
+ZorvelInput* zorvel_input_new(uint32_t tokens, uint32_t text) ZORVEL_NOEXCEPT;
+
+/* Appends `len` bytes to the spelling of the next token (several calls may make one). */
+void zorvel_input_text(ZorvelInput* input, const char* text, size_t len) ZORVEL_NOEXCEPT;
+
+/* The next token, spelled by the bytes appended since the last one. A CLOSE token closes the
+ * innermost group open and takes the delimiter and span of its OPEN token (the `delim`,
+ * `spacing` and `span` given are not read). */
+void zorvel_input_token(ZorvelInput* input, uint8_t kind, uint8_t delim, uint8_t spacing,
+                        uint32_t span) ZORVEL_NOEXCEPT;
+
+/* A punctuation token: the character `c`, spelled in UTF-8, and the token, as
+ * zorvel_input_token would make them. */
+void zorvel_input_punct(ZorvelInput* input, uint32_t c, uint8_t spacing,
+                        uint32_t span) ZORVEL_NOEXCEPT;
+
+/* The records so far, for zorvel_expand, valid until the next call on the input: ZORVEL_OK;
+ * ZORVEL_BAD_INPUT if a group is left open or a CLOSE had none to close; ZORVEL_INTERNAL_ERROR
+ * if memory ran out or the input outgrew 32 bits. On any other result than ZORVEL_OK,
+ * `tokens` is empty. */
+int32_t zorvel_input_tokens(const ZorvelInput* input, ZorvelTokens* tokens) ZORVEL_NOEXCEPT;
+
+void zorvel_input_free(ZorvelInput* input) ZORVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

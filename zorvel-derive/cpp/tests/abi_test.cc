@@ -124,6 +124,11 @@ TEST(Abi, RefusesMalformedInput) {
       {"no span table at all", [](Input& in) { in.span_count = 0; }},
       {"unknown option", [](Input& in) { in.options = 1u << 31; }},
       {"close without open", [](Input& in) { in.tokens[0].kind = ZORVEL_CLOSE; }},
+      {"close without open, naming no token",
+       [](Input& in) {
+         in.tokens[0].kind = ZORVEL_CLOSE;
+         in.tokens[0].partner = UINT32_MAX;
+       }},
       {"open without close",
        [](Input& in) { in.tokens[last(in, ZORVEL_CLOSE)].kind = ZORVEL_IDENT; }},
       {"open that names itself",

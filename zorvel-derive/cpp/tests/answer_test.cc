@@ -222,6 +222,7 @@ TEST(Plan, RefusesWhatNoCompilerTokenIs) {
   struct Case {
     const char* what;
     std::function<void(TokenStream&)> edit;
+    const char* src = "( x + y )";
   };
   const auto kind = [](uint8_t k) {
     return [k](TokenStream& t) { t.tokens[0].kind = static_cast<TokenKind>(k); };
@@ -243,11 +244,17 @@ TEST(Plan, RefusesWhatNoCompilerTokenIs) {
       {"an Open naming another Close", [](TokenStream& t) { t.tokens[0].partner = 2; }},
       {"a Close naming another Open", [](TokenStream& t) { t.tokens[4].partner = 1; }},
       {"a group left open", [](TokenStream& t) { t.tokens[4].kind = TokenKind::Punct; }},
+      {"groups that cross: ( [ x ) ]",
+       [](TokenStream& t) {
+         t.tokens[0].partner = 3, t.tokens[3].partner = 0, t.tokens[3].delim = Delim::Paren;
+         t.tokens[1].partner = 4, t.tokens[4].partner = 1, t.tokens[4].delim = Delim::Bracket;
+       },
+       "( [ x ] )"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TokenStream plan;
-    EXPECT_FALSE(plan_answer(no_input, call_site("( x + y )", c.edit), 1, plan));
+    EXPECT_FALSE(plan_answer(no_input, call_site(c.src, c.edit), 1, plan));
   }
 }
 

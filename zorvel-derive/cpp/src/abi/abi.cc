@@ -30,23 +30,36 @@ static_assert(LOCATED == ZORVEL_LOCATED, "flags agree");
 // spellings inside the arena (a punctuation mark is one byte, identifiers and literals are
 // not empty, groups have none to speak of), span ids inside the caller's table, and groups
 // that nest, each Open and Close naming the other. `header`: the tokens outside every group
-// but `#` and `;` (as `header_tokens` counts them).
-static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena,
-                        uint32_t& header) {
+// but `#` and `;` (as `header_tokens` counts them). `item` gets the records as the engine's own
+// type (they are the caller's objects, of another), in `arena`, and the text where it is.
+static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& arena, uint32_t& header,
+                        TokenStream& item) {
   // The table always holds the call site, which every answer uses.
   if (span_count == 0) return false;
   if (in.token_count > 0 && in.tokens == nullptr) return false;
   if (in.text_len > 0 && in.text == nullptr) return false;
-  Vec<uint32_t> open;
-  for (uint32_t i = 0; i < in.token_count; ++i) {
-    const ZorvelToken& t = in.tokens[i];
+  // The records copied as they are (the two types hold the same members) but for the
+  // caller's flags, which are not read: cleared as each record is checked.
+  item = TokenStream(arena);
+  item.tokens.append(arena, reinterpret_cast<const Token*>(in.tokens), in.token_count);
+  item.text = Text::view(in.text, in.text_len);
+  Token* const copy = item.tokens.data();
+  const ZorvelToken* const tokens = in.tokens;
+  const uint32_t count = in.token_count, text_len = in.text_len;
+  // The Open of the innermost group not yet closed. Until its group closes, the copy of an
+  // Open names as its partner the Open of the group around it (NONE outside every group).
+  uint32_t innermost = NONE;
+  uint32_t outside = 0;  // the tokens counted in `header`
+  for (uint32_t i = 0; i < count; ++i) {
+    const ZorvelToken& t = tokens[i];
+    copy[i].flags = 0;
     if (t.delim > ZORVEL_NONE || t.spacing > ZORVEL_JOINT) return false;
-    if (t.text > in.text_len || t.len > in.text_len - t.text) return false;
+    if (t.text > text_len || t.len > text_len - t.text) return false;
     if (t.span >= span_count) return false;
-    if (open.empty() && t.kind != ZORVEL_OPEN &&
+    if (innermost == NONE && t.kind != ZORVEL_OPEN &&
         !(t.kind == ZORVEL_PUNCT && t.len == 1 &&
           (in.text[t.text] == '#' || in.text[t.text] == ';'))) {
-      ++header;
+      ++outside;
     }
     switch (t.kind) {
       case ZORVEL_IDENT:
@@ -57,20 +70,25 @@ static bool valid_input(const ZorvelTokens& in, uint32_t span_count, Arena& aren
         if (t.len != 1) return false;
         break;
       case ZORVEL_OPEN:
-        if (t.partner <= i || t.partner >= in.token_count) return false;
-        open.push_back(arena, i);
+        if (t.partner <= i || t.partner >= count) return false;
+        copy[i].partner = innermost;
+        innermost = i;
         break;
-      case ZORVEL_CLOSE:
-        if (open.empty() || open.back() != t.partner) return false;
-        if (in.tokens[t.partner].partner != i || in.tokens[t.partner].delim != t.delim) {
+      case ZORVEL_CLOSE: {
+        const uint32_t open = t.partner;
+        if (innermost == NONE || open != innermost || tokens[open].partner != i ||
+            tokens[open].delim != t.delim) {
           return false;
         }
-        open.pop_back();
+        innermost = copy[open].partner;
+        copy[open].partner = i;
         break;
+      }
       default: return false;
     }
   }
-  return open.empty();
+  header += outside;
+  return innermost == NONE;
 }
 
 // The engine's plain answer before it crosses (a plan checks its answer itself): balanced,
@@ -88,19 +106,6 @@ struct ArenaGuard {
   Arena* arena;
   ~ArenaGuard() { delete arena; }
 };
-
-// The answer to the checked `input`, in `answer`; everything built on the way in `scratch`,
-// with a copy of the input's records as the engine's own type (they are the caller's objects,
-// of another). The text is read where it is, and never written.
-static ZV_NOINLINE TokenStream expand_input(const ZorvelTokens& input, const ExpandOptions& options,
-                                            Arena& answer, Arena& scratch) {
-  TokenStream item(scratch);
-  item.tokens.reserve(scratch, input.token_count);
-  for (uint32_t i = 0; i < input.token_count; ++i)
-    item.tokens.push_unchecked(token_of(input.tokens[i]));
-  item.text = Text::view(input.text, input.text_len);
-  return derive_error(answer, scratch, item, options);
-}
 
 }  // namespace zorvel
 
@@ -139,9 +144,13 @@ extern "C" int32_t zorvel_expand(const ZorvelTokens* input, uint32_t span_count,
       zorvel::Arena scratch(zorvel::scratch_chunk_size(n, input->text_len));
       zorvel::Arena& build = plan ? scratch : *guard.arena;
       uint32_t header = 0;
-      if (!zorvel::valid_input(*input, span_count, build, header)) return ZORVEL_BAD_INPUT;
+      zorvel::TokenStream item;
+      if (!zorvel::valid_input(*input, span_count, build, header, item)) {
+        return ZORVEL_BAD_INPUT;
+      }
       work.size_first_chunk(zorvel::answer_chunk_size(n, input->text_len, header));
-      answer = zorvel::expand_input(*input, expand_options, plan ? work : build, build);
+      // Everything built on the way in `build`; the answer in `work` with a plan.
+      answer = zorvel::derive_error(plan ? work : build, build, item, expand_options);
     }
     if (plan) {
       // The answer is only read from here on; the plan checks it as it goes, once.

@@ -16,32 +16,65 @@ enum : uint8_t { START = 1, WORD = 2, PUNCT = 4, HIGH = 8, NOT_IN_WORD = 16 };
 
 struct Classes {
   uint8_t of[256];
+  // Filled range by range: the compilers evaluate this at every build of the engine.
   constexpr Classes() : of() {
-    for (int c = 0; c < 256; ++c) {
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      const bool digit = c >= '0' && c <= '9';
-      of[c] = static_cast<uint8_t>((letter ? START | WORD : 0) | (digit ? WORD : 0) |
-                                   (c >= 0x80 ? HIGH : 0) |
-                                   (letter || digit || c >= 0x80 ? 0 : NOT_IN_WORD));
-    }
+    for (int c = 0; c < 0x80; ++c) of[c] = NOT_IN_WORD;
+    for (int c = 0x80; c < 0x100; ++c) of[c] = HIGH;
+    for (int c = '0'; c <= '9'; ++c) of[c] = WORD;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 'a' + 'A'] = START | WORD;
+    of[static_cast<unsigned char>('_')] = START | WORD;
     for (const char* p = "=<>!~+-*/%^&|@.,;:#$?'"; *p != 0; ++p) {
       of[static_cast<unsigned char>(*p)] |= PUNCT;
     }
   }
-  bool is(char c, uint8_t mask) const { return (of[static_cast<unsigned char>(c)] & mask) != 0; }
+  ZV_INLINE bool is(char c, uint8_t mask) const {
+    return (of[static_cast<unsigned char>(c)] & mask) != 0;
+  }
 };
 
 constexpr Classes CLASSES;
 
-inline bool word_char(char c) { return CLASSES.is(c, WORD); }
-inline bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
+// What a token written to a run asks of the one after it, for the tokenizer to read both as
+// they are: the kinds of token it is kept apart from by a space. Punctuation after
+// punctuation that is not joint needs one (else it would be joint), and words, numbers and
+// quotes after a word or a literal (else they would merge into one token or a prefixed
+// literal); `#` and `$` keep their distance from whatever follows but a closing delimiter, a
+// literal from punctuation but `,` and `;`, a word from `#` and `'`.
+enum : uint8_t {
+  BEFORE_OPEN = 1,        // an opening delimiter
+  BEFORE_WORD = 2,        // an identifier or a literal
+  BEFORE_PUNCT = 4,       // punctuation but the two below
+  BEFORE_SEPARATOR = 8,   // `,` and `;`
+  BEFORE_HASH_QUOTE = 16  // `#` and `'`
+};
+constexpr uint8_t AFTER_PUNCT = BEFORE_PUNCT | BEFORE_SEPARATOR | BEFORE_HASH_QUOTE;
+constexpr uint8_t AFTER_MARK = AFTER_PUNCT | BEFORE_OPEN | BEFORE_WORD;  // `#` and `$`
+constexpr uint8_t AFTER_WORD = BEFORE_WORD | BEFORE_HASH_QUOTE;
+constexpr uint8_t AFTER_LITERAL = BEFORE_OPEN | BEFORE_WORD | BEFORE_PUNCT | BEFORE_HASH_QUOTE;
+
+// For each punctuation character, ASCII all: which of the kinds above it is.
+struct Gaps {
+  uint8_t kind[0x80];
+  constexpr Gaps() : kind() {
+    for (int c = 0; c < 0x80; ++c) kind[c] = BEFORE_PUNCT;
+    for (const char* p = ",;"; *p != 0; ++p)
+      kind[static_cast<unsigned char>(*p)] = BEFORE_SEPARATOR;
+    for (const char* p = "#'"; *p != 0; ++p)
+      kind[static_cast<unsigned char>(*p)] = BEFORE_HASH_QUOTE;
+  }
+};
+
+constexpr Gaps GAPS;
+
+ZV_INLINE bool word_char(char c) { return CLASSES.is(c, WORD); }
+ZV_INLINE bool punct_char(char c) { return CLASSES.is(c, PUNCT); }
 
 // Words that cannot follow `r#`.
 static bool never_raw(Str w) {
   return w == "_" || w == "self" || w == "super" || w == "Self" || w == "crate";
 }
 
-inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
+ZV_INLINE bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#'; }
 
 // What an identifier's spelling is to the compiler: PLAIN, one its tokenizer reads back from
 // text as that identifier (ASCII, raw or not); POSSIBLE, one it can be asked to make, the
@@ -49,16 +82,19 @@ inline bool raw_prefix(Str w) { return w.size() > 2 && w[0] == 'r' && w[1] == '#
 // `$crate`, which it hands macros itself; or neither.
 enum IdentClass { NO_IDENT, POSSIBLE, PLAIN };
 
-inline IdentClass ident_class(Str word) {
+ZV_INLINE IdentClass ident_class(Str word) {
+  if (word.empty()) return NO_IDENT;
   const bool raw = raw_prefix(word);
   if (raw) {
     word.remove_prefix(2);
-  } else if (word == "$crate") {
-    return POSSIBLE;
+  } else if (word[0] == '$') {
+    return word == "$crate" ? POSSIBLE : NO_IDENT;
   }
-  if (word.empty() || !CLASSES.is(word[0], START | HIGH)) return NO_IDENT;
+  const uint8_t* const of = CLASSES.of;
+  if ((of[static_cast<unsigned char>(word[0])] & (START | HIGH)) == 0) return NO_IDENT;
   uint8_t seen = 0;  // the classes any character has
-  for (char c : word) seen |= CLASSES.of[static_cast<unsigned char>(c)];
+  const char* const end = word.end();
+  for (const char* p = word.begin(); p != end; ++p) seen |= of[static_cast<unsigned char>(*p)];
   if ((seen & NOT_IN_WORD) != 0 || (raw && never_raw(word))) return NO_IDENT;
   return (seen & HIGH) != 0 ? POSSIBLE : PLAIN;
 }
@@ -107,11 +143,14 @@ static T* array(Arena& a, uint32_t n) {
 }
 
 // What one pass over the answer, from its end, learns of each token.
+struct Copy {
+  uint32_t of;    // the input token it repeats, or NONE (NONE for a Close)
+  uint32_t upto;  // for a copy without flags only (nothing reads it elsewhere): the end of the
+                  // stretch from it in which every token but a Close repeats the input at the
+                  // same distance
+};
 struct Survey {
-  uint32_t* of;        // the input token it repeats, or NONE (NONE for a Close)
-  uint32_t* upto;      // for a copy without flags only (nothing reads it elsewhere): the end of
-                       // the stretch from it in which every token but a Close repeats the input
-                       // at the same distance
+  Copy* copies;        // off the call site only
   uint8_t* text;       // whether the tree that starts here can be written as text
   size_t spelled = 0;  // the bytes of all spellings
 };
@@ -122,14 +161,21 @@ struct SpanTable {
   const uint32_t* at = nullptr;
   uint32_t max_span = 0;
 
-  SpanTable(const ZorvelTokens& item, Arena& a) {
+  SpanTable(const ZorvelTokens& item, uint32_t span_count, Arena& a) {
     const uint32_t size = item.token_count;
-    for (uint32_t j = 0; j < size; ++j) {
-      max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+    if (size == 0) return;
+    // The spans in use are below the caller's count, and are counted only when it is large.
+    max_span = span_count - 1;
+    if (max_span > 4 * size + 64) {
+      max_span = 0;
+      for (uint32_t j = 0; j < size; ++j) {
+        max_span = item.tokens[j].span > max_span ? item.tokens[j].span : max_span;
+      }
+      if (max_span > 4 * size + 64) return;
     }
-    if (size == 0 || max_span > 4 * size + 64) return;
     uint32_t* table = array<uint32_t>(a, max_span + 1);
-    for (uint32_t s = 0; s <= max_span; ++s) table[s] = NONE;
+    static_assert(NONE == UINT32_MAX, "NONE is all ones");
+    std::memset(table, 0xff, sizeof(uint32_t) * (size_t{max_span} + 1));
     for (uint32_t j = 0; j < size; ++j) {
       const ZorvelToken& t = item.tokens[j];
       if (t.kind == ZORVEL_CLOSE || t.span == CALL_SITE) continue;
@@ -139,7 +185,7 @@ struct SpanTable {
   }
   // The input token the output token `t` at `i` of `out` repeats (spelling, spacing, and for
   // a group its delimiter and size), or NONE.
-  uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
+  ZV_INLINE uint32_t copied(const ZorvelTokens& item, const TokenStream& out, uint32_t i) const {
     const Token& t = out.tokens[i];
     if (at == nullptr || t.span > max_span || at[t.span] >= SHARED) return NONE;
     const uint32_t k = at[t.span];
@@ -153,6 +199,17 @@ struct SpanTable {
   }
 };
 
+// Whether text says the joint punctuation `c` before the token `after`, which text says too:
+// text can only say "joint" by writing the next token directly after this one, and only where
+// the tokenizer then reads the same two tokens: punctuation after punctuation (not a comment,
+// nor `##`, which newer editions reserve), or a lifetime, whose quote is joint.
+ZV_INLINE bool said_before(char c, const Token& after, const TokenStream& out) {
+  if (c == '\'') return after.kind == TokenKind::Ident && !raw_prefix(out.spelling(after));
+  if (after.kind != TokenKind::Punct) return false;
+  const char d = out.text[after.text];
+  return d != '\'' && !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
+}
+
 // The one pass that checks `out` (see the header) and surveys it, from its end, so that a
 // token is checked before anything reads the tokens after it. False if `out` fails a check.
 static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t span_count,
@@ -162,16 +219,14 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
   const Token* const tokens = out.tokens.data();
   const char* const chars = out.text.data();
   const uint32_t text_size = out.text.size();
-  uint32_t* const of = s.of = array<uint32_t>(a, n);
-  uint32_t* const upto = s.upto = array<uint32_t>(a, n);
+  Copy* const copies = s.copies = array<Copy>(a, n);
   uint8_t* const text = s.text = array<uint8_t>(a, n);
-  const SpanTable spans(item, a);
-  struct Entered {
-    uint32_t close;
-    bool text;  // all its trees so far can be text
-  };
-  Vec<Entered> groups;   // the groups entered, from their end
-  uint32_t next = NONE;  // the token after this one that is no Close, nearest first
+  const SpanTable spans(item, span_count, a);
+  // The Close of the innermost group entered; the `upto` of a Close, which nothing else
+  // reads, names the Close of the group around it.
+  uint32_t entered = NONE;
+  uint32_t not_text = NONE;  // the first token after this one that is no Close and no text
+  uint32_t next = NONE;      // the token after this one that is no Close, nearest first
   size_t spelled = 0;
   // The bits of a token's first four bytes above those of a delimiter, of Joint and of
   // LOCATED, wherever the machine puts the bytes of a word.
@@ -190,88 +245,74 @@ static bool survey(const ZorvelTokens& item, const TokenStream& out, uint32_t sp
       return false;
     }
     spelled += t.len;
-    const Str word(chars + t.text, t.len);
-    bool ok = true;  // a token the macro crate can make from its record
-    bool plain = t.span == CALL_SITE && t.flags == 0;  // and one text can say
-    switch (t.kind) {
-      case TokenKind::Close:
-        if (t.partner >= i) return false;
-        groups.push_back(a, {i, true});
-        of[i] = NONE;
-        text[i] = 0;
-        continue;
-      case TokenKind::Open: {
-        if (groups.empty()) return false;
-        const Entered g = groups.back();
-        groups.pop_back();
-        const Token& close = tokens[g.close];
-        if (t.partner != g.close || close.partner != i || close.delim != t.delim) return false;
-        plain = plain && g.text && t.delim != Delim::None;
-        break;
-      }
-      case TokenKind::Ident: {
-        if (t.len == 0) return false;
-        const IdentClass k = ident_class(word);
-        ok = k != NO_IDENT;
-        plain = plain && k == PLAIN;
-        break;
-      }
-      case TokenKind::Literal:
-        if (t.len == 0) return false;
-        plain = plain && plain_literal(word);
-        break;
-      case TokenKind::Punct: {
-        if (t.len != 1) return false;
-        const char c = word[0];
-        ok = punct_char(c);
-        if (!plain || !ok) {
-          plain = false;
-          break;
-        }
-        // Text can only say "joint" by writing the next token directly after this one, and
-        // only where the tokenizer then reads the same two tokens: punctuation after
-        // punctuation (not a comment, nor `##`, which newer editions reserve), or a lifetime.
-        const Token* after = i + 1 < n && text[i + 1] ? &tokens[i + 1] : nullptr;
-        if (c == '\'') {
-          plain = t.spacing == Spacing::Joint && after != nullptr &&
-                  after->kind == TokenKind::Ident && !raw_prefix(out.spelling(*after));
-        } else if (t.spacing == Spacing::Joint) {
-          const char d = after != nullptr ? chars[after->text] : 0;
-          plain = after != nullptr && after->kind == TokenKind::Punct && d != '\'' &&
-                  !(c == '/' && (d == '/' || d == '*')) && !(c == '#' && d == '#');
-        }
-        break;
-      }
-      default: return false;  // no token kind
+    if (t.kind == TokenKind::Close) {
+      if (t.partner >= i) return false;
+      copies[i].upto = entered;
+      entered = i;
+      copies[i].of = NONE;
+      text[i] = 0;
+      continue;
     }
-    // A token at the call site repeats no input token.
-    const uint32_t j = t.span == CALL_SITE ? NONE : spans.copied(item, out, i);
-    of[i] = j;
-    // Made by the macro crate from its record, it must be a token the compiler can make.
-    if (j == NONE && !ok) return false;
-    if (j != NONE && t.flags == 0) {
-      const bool follows =
-          next != NONE && of[next] != NONE && tokens[next].flags == 0 && of[next] - next == j - i;
-      upto[i] = follows ? upto[next] : next == NONE ? n : next;
+    if (t.kind == TokenKind::Open) {
+      if (t.partner != entered || entered == NONE) return false;
+      const Token& close = tokens[entered];
+      if (close.partner != i || close.delim != t.delim) return false;
+      entered = copies[entered].upto;
+    }
+    // A token off the call site may repeat an input token, and is then cloned; any other is
+    // made by the macro crate from its record, and must be a token the compiler can make.
+    uint32_t j = NONE;
+    if (t.span != CALL_SITE) {
+      j = copies[i].of = spans.copied(item, out, i);
+      if (j != NONE && t.flags == 0) {
+        const Token* const after = next != NONE ? &tokens[next] : nullptr;
+        const bool follows = after != nullptr && after->span != CALL_SITE &&
+                             copies[next].of != NONE && after->flags == 0 &&
+                             copies[next].of - next == j - i;
+        copies[i].upto = follows ? copies[next].upto : next == NONE ? n : next;
+      }
+    }
+    bool plain = false;  // a token text can say
+    if (j == NONE) {
+      plain = t.span == CALL_SITE && t.flags == 0;
+      // The kinds by how often answers hold them.
+      if (t.kind == TokenKind::Punct) {
+        if (t.len != 1 || !punct_char(chars[t.text])) return false;
+        const char c = chars[t.text];
+        if (plain && (c == '\'' || t.spacing == Spacing::Joint)) {
+          plain = t.spacing == Spacing::Joint && i + 1 < n && text[i + 1] &&
+                  said_before(c, tokens[i + 1], out);
+        }
+      } else if (t.kind == TokenKind::Ident) {
+        const IdentClass k = ident_class(Str(chars + t.text, t.len));
+        if (k == NO_IDENT) return false;
+        plain = plain && k == PLAIN;
+      } else if (t.kind == TokenKind::Open) {
+        plain = plain && not_text >= t.partner && t.delim != Delim::None;
+      } else if (t.kind == TokenKind::Literal) {
+        if (t.len == 0) return false;
+        plain = plain && plain_literal(Str(chars + t.text, t.len));
+      } else {
+        return false;  // no token kind
+      }
     }
     text[i] = plain;
-    if (!groups.empty() && !plain) groups.back().text = false;
+    if (!plain) not_text = i;
     next = i;
   }
   s.spelled = spelled;
-  return groups.empty() && spelled + 8 * size_t{n} < UINT32_MAX / 2;
+  return entered == NONE && spelled + 8 * size_t{n} < UINT32_MAX / 2;
 }
 
 // Fewer tokens than this cross one by one rather than as a run.
 constexpr uint32_t MIN_RUN = 8;
 
 // The bytes of the buffer that holds the head text and the other records' spellings of an
-// answer of `n` tokens and `spelled` bytes of spelling. Every token is written at most once
-// into it at a time (a short run's text is taken back before its records are written), with
-// at most two bytes more than its spelling (a space and a group's delimiter), and every run
-// kept holds at least MIN_RUN tokens and adds its two parentheses (the one being written its
-// first); eight bytes more keep the spellings, at the buffer's end, clear of `copy`, which may
-// write that far past the end of the head.
+// answer of `n` tokens and `spelled` bytes of spelling. Every token is written into it at
+// most once, with at most two bytes more than its spelling (a space and a group's delimiter),
+// and every run holds at least MIN_RUN tokens and adds its two parentheses; eight bytes more
+// keep the spellings, at the buffer's end, clear of `copy`, which may write that far past the
+// end of the head.
 inline size_t text_bytes(uint32_t n, size_t spelled) {
   return spelled + 2 * size_t{n} + 2 * size_t{n / MIN_RUN} + 1 + 8;
 }
@@ -296,10 +337,9 @@ class Planner {
     end_ = static_cast<uint32_t>(bytes);
     const uint32_t size = seen_size(out.size());
     seen_ = array<Seen>(a_, size);
-    for (uint32_t k = 0; k < size; ++k) seen_[k] = {0, NONE};
+    std::memset(seen_, 0xff, sizeof(Seen) * size);  // no record: NONE
     seen_mask_ = size - 1;
     // The records last, so that they grow in place past the estimate.
-    open_.reserve(a_, 16);
     plan_.tokens.reserve(a_, out.size() / 2 + 16);
     Token first;
     first.kind = TEXT_RUN;
@@ -310,20 +350,18 @@ class Planner {
   void finish() {
     // From where the spellings are written to where they are read: the offsets wrap around.
     const uint32_t shift = head_size_ - (end_ - spellings_size_);
-    for (Token& t : plan_.tokens) {
-      if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
-        t.text += shift;
-      }
-    }
     plan_.tokens[0].len = head_size_;
     // The runs kept for repeats numbered in order, and each repeat naming its run so.
     uint32_t kept = 0;
     for (Token& t : plan_.tokens) {
-      if (t.kind != TEXT_RUN) continue;
-      if (t.delim == REPEATED_RUN) {
-        t.partner = plan_.tokens[t.partner].partner;
-      } else if (t.spacing == KEPT_RUN) {
-        t.partner = kept++;
+      if (t.kind == TokenKind::Ident || (t.kind == TokenKind::Literal && t.delim != HEAD_LITERAL)) {
+        t.text += shift;
+      } else if (t.kind == TEXT_RUN) {
+        if (t.delim == REPEATED_RUN) {
+          t.partner = plan_.tokens[t.partner].partner;
+        } else if (t.spacing == KEPT_RUN) {
+          t.partner = kept++;
+        }
       }
     }
     plan_.tokens.shrink(a_);  // what they took in place beyond their size
@@ -343,89 +381,61 @@ class Planner {
     plan_.tokens.push_back(a_, tree);
   }
 
-  // Adds the trees `[i, end)` to the current run, starting one if needed.
+  // The trees `[i, end)`, which text can say, as a run: MIN_RUN tokens or more.
   void text(uint32_t i, uint32_t end) {
-    char* p = head_ + head_size_;
-    if (run_ == NONE) {
-      Token r;
-      r.kind = TEXT_RUN;
-      r.text = head_size_;
-      run_ = plan_.size();
-      run_begin_ = i;
-      last_ = SNUG;  // nothing to keep apart from the opening parenthesis
-      plan_.tokens.push_back(a_, r);
-      *p++ = '(';
-    }
+    Token run;
+    run.kind = TEXT_RUN;
+    run.text = head_size_;
     const Token* const tokens = out_.tokens.data();
     const char* const chars = out_.text.data();
     const char* const chars_end = chars + out_.text.size();
-    Gap last = last_;
+    char* p = head_ + head_size_;
+    *p++ = '(';
+    uint8_t apart = 0;  // the kinds of token the last one written is kept apart from
     for (uint32_t k = i; k < end; ++k) {
       const Token& t = tokens[k];
       switch (t.kind) {
         case TokenKind::Open:
-          if (last == AFTER_LITERAL || last == AFTER_MARK) *p++ = ' ';
+          if ((apart & BEFORE_OPEN) != 0) *p++ = ' ';
           *p++ = "([{"[static_cast<uint8_t>(t.delim)];
-          last = SNUG;
+          apart = 0;
           break;
         case TokenKind::Close:
           *p++ = ")]}"[static_cast<uint8_t>(t.delim)];
-          last = SNUG;
+          apart = 0;
           break;
         case TokenKind::Punct: {
           const char c = chars[t.text];
-          if (last == AFTER_PUNCT || last == AFTER_MARK ||
-              (last == AFTER_LITERAL && c != ',' && c != ';') ||
-              (last == AFTER_WORD && (c == '#' || c == '\''))) {
-            *p++ = ' ';
-          }
+          ZV_CHECK_INDEX(punct_char(c));
+          if ((apart & GAPS.kind[static_cast<unsigned char>(c)]) != 0) *p++ = ' ';
           *p++ = c;
-          last = t.spacing == Spacing::Joint ? SNUG
-                 : c == '#' || c == '$'      ? AFTER_MARK
-                                             : AFTER_PUNCT;
+          apart = t.spacing == Spacing::Joint ? 0 : c == '#' || c == '$' ? AFTER_MARK : AFTER_PUNCT;
           break;
         }
-        default: {
-          if (last >= AFTER_MARK) *p++ = ' ';
+        default:
+          if ((apart & BEFORE_WORD) != 0) *p++ = ' ';
           copy(p, chars + t.text, t.len, chars_end);
           p += t.len;
-          last = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
+          apart = t.kind == TokenKind::Ident ? AFTER_WORD : AFTER_LITERAL;
           break;
-        }
       }
     }
-    last_ = last;
+    *p++ = ')';
     head_size_ = static_cast<uint32_t>(p - head_);
     ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
-    run_end_ = end;
+    run.len = head_size_ - run.text;
+    plan_.tokens.push_back(a_, run);
+    repeat(plan_.size() - 1);
   }
 
-  // Copies the `n` bytes at `from` to `to`, eight at a time where the source has them: the
-  // head has eight bytes to spare at its end (see the constructor).
-  static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
-    while (n >= 8 || (n > 0 && from_end - from >= 8)) {
+  // Copies the `n` bytes at `from` to `to`, as eight bytes where the source has them: the head
+  // has eight bytes to spare at its end (see the constructor).
+  ZV_INLINE static void copy(char* to, const char* from, uint32_t n, const char* from_end) {
+    if (n <= 8 && from_end - from >= 8) {
       std::memcpy(to, from, 8);
-      if (n <= 8) return;
-      to += 8, from += 8, n -= 8;
+    } else {
+      std::memcpy(to, from, n);
     }
-    for (uint32_t c = 0; c < n; ++c) to[c] = from[c];
-  }
-
-  // Ends the current run; a short one is written as records instead.
-  void end_run() {
-    if (run_ == NONE) return;
-    const uint32_t run = run_;
-    run_ = NONE;
-    if (run_end_ - run_begin_ >= MIN_RUN) {
-      head_[head_size_++] = ')';
-      ZV_CHECK_INDEX(head_size_ + spellings_size_ + 8 <= end_);
-      plan_.tokens[run].len = head_size_ - plan_.tokens[run].text;
-      repeat(run);
-      return;
-    }
-    head_size_ = plan_.tokens[run].text;
-    plan_.tokens.pop_back();
-    for (uint32_t k = run_begin_; k < run_end_; ++k) record(k);
   }
 
   // The run of the TEXT_RUN record `run`, just written at the end of the head, made a repeat
@@ -452,36 +462,45 @@ class Planner {
     }
   }
 
+  // `h` with the eight bytes at `p` mixed in.
+  ZV_INLINE static uint64_t mixed(uint64_t h, const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (h ^ w) * 0x9e3779b97f4a7c15u;
+  }
+
+  // A run's text by its length and eight bytes at its start, middle and end (a run of MIN_RUN
+  // tokens has more): runs that differ only elsewhere are told apart when compared.
   static uint32_t hash(Str s) {
-    uint64_t h = 0x9e3779b97f4a7c15u ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      h = (h ^ w) * 0x9e3779b97f4a7c15u;
-      h ^= h >> 29;
-    }
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001b3u;
+    ZV_CHECK_INDEX(s.size() >= 8);
+    uint64_t h = mixed(s.size(), s.data());
+    h = mixed(h, s.data() + (s.size() - 8) / 2);
+    h = mixed(h, s.data() + s.size() - 8);
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   // The token at `i` as a record.
-  void record(uint32_t i) {
+  ZV_INLINE void record(uint32_t i) {
     const Token& t = out_.tokens[i];
     Token r = t;
     r.text = r.len = 0;
     switch (t.kind) {
       case TokenKind::Close: {
-        const uint32_t open = open_.back();
-        open_.pop_back();
-        const Token& o = plan_.tokens[open];
+        // The Open record names the Open record of the group around it until its group ends.
+        const uint32_t open = open_;
+        ZV_CHECK_INDEX(open != NONE);
+        Token& o = plan_.tokens[open];
+        open_ = o.partner;
         r.span = o.span;
         r.flags = o.flags;
         r.partner = open;
-        plan_.tokens[open].partner = plan_.size();
+        o.partner = plan_.size();
         break;
       }
-      case TokenKind::Open: open_.push_back(a_, plan_.size()); break;
+      case TokenKind::Open:
+        r.partner = open_;
+        open_ = plan_.size();
+        break;
       case TokenKind::Punct: r.delim = static_cast<Delim>(out_.text[t.text]); break;
       case TokenKind::Ident: {
         Str s = out_.spelling(t);
@@ -521,20 +540,6 @@ class Planner {
   }
 
  private:
-  // What the last token written to a run asks of the next one, for the tokenizer to read
-  // both as they are: punctuation after punctuation that is not joint needs a space (else it
-  // would be joint), and words, numbers and quotes after a word or a literal (else they would
-  // merge into one token or a prefixed literal); `#` and `$` keep their distance from
-  // whatever follows but a closing delimiter, a literal from punctuation but `,` and `;`, a
-  // word from `#` and `'`.
-  enum Gap : uint8_t {
-    SNUG,           // nothing: the start of a run, a delimiter, joint punctuation
-    AFTER_PUNCT,    // a space before punctuation
-    AFTER_MARK,     // `#` or `$`: a space before anything
-    AFTER_WORD,     // a space before a word, a literal, `#` or `'`
-    AFTER_LITERAL,  // a space before anything but `,` and `;`
-  };
-
   const TokenStream& out_;
   TokenStream& plan_;
   Arena& a_;
@@ -545,12 +550,9 @@ class Planner {
   struct Seen {
     uint32_t hash, record;  // a run's text and TEXT_RUN record, NONE for none
   };
-  Seen* seen_;                            // the runs written so far, by the hash of their text
-  uint32_t seen_mask_;                    // its size less one, a power of two
-  Vec<uint32_t> open_;                    // plan indices of the Open records not yet closed
-  uint32_t run_ = NONE;                   // the TEXT_RUN record being written
-  uint32_t run_begin_ = 0, run_end_ = 0;  // its output tokens
-  Gap last_ = SNUG;                       // what the last token written to the run asks
+  Seen* seen_;            // the runs written so far, by the hash of their text
+  uint32_t seen_mask_;    // its size less one, a power of two
+  uint32_t open_ = NONE;  // the plan index of the innermost Open record not yet closed
 };
 
 }  // namespace planning
@@ -558,14 +560,14 @@ class Planner {
 // Once per answer: compiled without optimisation.
 ZV_COLD size_t plan_chunk_size(const TokenStream& out, uint32_t input_tokens, uint32_t span_count) {
   const size_t n = out.size();
-  // The survey's three arrays, its stack of groups, and the table of spans (each array has
-  // a record more than it is asked for, and a block is rounded up to eight bytes).
-  size_t bytes = 2 * (4 * n + 8) + (n + 8) + 1024;
+  // The survey's two arrays and the table of spans (each array has a record more than it is
+  // asked for, and a block is rounded up to eight bytes).
+  size_t bytes = (8 * n + 8) + (n + 8);
   const size_t spans = span_count < 4 * size_t{input_tokens} + 65 ? span_count : 0;
   bytes += 4 * spans + 8;
-  // The planner's text and its table of runs, the stack of open records and the records.
+  // The planner's text and its table of runs, and the records.
   bytes += planning::text_bytes(out.size(), out.text.size()) + 8;
-  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1) + 64;
+  bytes += 8 * (size_t{planning::seen_size(out.size())} + 1);
   return bytes + sizeof(Token) * (5 * n / 8 + 16) + 64;
 }
 
@@ -576,21 +578,26 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
   if (!planning::survey(item, out, span_count, s)) return false;
   planning::Planner planner(out, s, plan);
   const uint32_t n = out.size();
+  uint32_t records_until = 0;  // the end of trees of text too few for a run
   for (uint32_t i = 0; i < n; ++i) {
     const Token& t = out.tokens[i];
-    if (t.kind != TokenKind::Close && s.text[i]) {
+    if (i >= records_until && t.kind != TokenKind::Close && s.text[i]) {
       // This tree and the ones after it in its group that are text too.
       uint32_t end = out.tree_end(i);
       while (end < n && out.tokens[end].kind != TokenKind::Close && s.text[end]) {
         end = out.tree_end(end);
       }
-      planner.text(i, end);
-      i = end - 1;
-      continue;
+      if (end - i >= planning::MIN_RUN) {
+        planner.text(i, end);
+        i = end - 1;
+        continue;
+      }
+      // Fewer tokens than a run holds: records, one by one, as those below.
+      records_until = end;
     }
-    planner.end_run();
-    if (s.of[i] == NONE ||
-        (t.kind == TokenKind::Open && (t.flags != 0 || s.upto[i] <= t.partner))) {
+    const uint32_t j = t.span == CALL_SITE ? NONE : s.copies[i].of;
+    if (j == NONE ||
+        (t.kind == TokenKind::Open && (t.flags != 0 || s.copies[i].upto <= t.partner))) {
       planner.record(i);
     } else if (t.kind == TokenKind::Open) {
       planner.input_trees(t, 1);
@@ -601,7 +608,7 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       while (t.flags == 0 && i + count < n) {
         const Token& u = out.tokens[i + count];
         if (u.kind == TokenKind::Open || u.kind == TokenKind::Close || u.flags != 0 ||
-            s.of[i + count] != s.of[i] + count || u.span != t.span + count) {
+            u.span != t.span + count || s.copies[i + count].of != j + count) {
           break;
         }
         ++count;
@@ -610,7 +617,6 @@ bool plan_answer(const ZorvelTokens& item, const TokenStream& out, uint32_t span
       i += count - 1;
     }
   }
-  planner.end_run();
   planner.finish();
   return true;
 }
