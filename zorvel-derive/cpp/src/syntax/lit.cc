@@ -282,7 +282,7 @@ struct Appender {
 }  // namespace
 
 // An ASCII character that a string literal holds unescaped.
-static bool written_as_is(unsigned char c) {
+ZV_ACCESS static bool written_as_is(unsigned char c) {
   return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
 }
 
