@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "syntax/parse_common.h"
 #include "syntax/print.h"
 #include "test_util.h"
 #include "tokens/quote.h"
@@ -341,6 +342,22 @@ struct TypeCase {
   const char* src;
   const char* dump;
 };
+
+TEST(Keywords, StrictAndReservedWords) {
+  // Every strict and reserved word, of each length the lookup keeps apart.
+  for (const char* w :
+       {"as",     "do",     "fn",      "if",      "in",       "box",      "for",     "let",
+        "mod",    "mut",    "pub",     "ref",     "use",      "else",     "enum",    "impl",
+        "loop",   "move",   "priv",    "self",    "Self",     "true",     "type",    "break",
+        "const",  "crate",  "false",   "final",   "macro",    "match",    "super",   "trait",
+        "where",  "while",  "yield",   "become",  "extern",   "return",   "static",  "struct",
+        "typeof", "unsafe", "unsized", "virtual", "abstract", "continue", "override"})
+    EXPECT_TRUE(is_keyword(w)) << w;
+  // Names, the words of some editions only, raw identifiers and near misses are not.
+  for (const char* w : {"", "a", "_", "r#type", "async", "await", "dyn", "try", "gen", "union",
+                        "Selfish", "SELF", "selF", "types", "matches", "abstracts", "Fn", "ax"})
+    EXPECT_FALSE(is_keyword(w)) << w;
+}
 
 TEST(ParseType, Forms) {
   const TypeCase cases[] = {

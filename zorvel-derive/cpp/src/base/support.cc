@@ -81,7 +81,7 @@ static int lowest_bit(uint64_t v) {
 // The class of a block of `bytes` (not 0): the highest bit set.
 static int size_class(size_t bytes) { return highest_bit(bytes); }
 
-void Arena::keep(char* block, size_t bytes) {
+ZV_COLD void Arena::keep(char* block, size_t bytes) {
   bytes &= ~size_t{7};  // so that a block cut from its end stays aligned
   if (bytes < sizeof(Free)) return;
   push_free(reinterpret_cast<Free*>(block), bytes);
@@ -325,7 +325,7 @@ ZV_COLD void StrIndex::rehash(uint32_t capacity) {
   for (uint32_t k = 0; k < keys_.size(); ++k) slots_[slot_of(keys_[k])] = k + 1;
 }
 
-bool StrIndex::insert(Str key, uint32_t value) {
+ZV_COLD bool StrIndex::insert(Str key, uint32_t value) {
   // At most half full, so that every probe ends soon at an empty slot.
   if (2 * (keys_.size() + 1) > slots_.size()) rehash(slots_.empty() ? 8 : 2 * slots_.size());
   const uint32_t slot = slot_of(key);

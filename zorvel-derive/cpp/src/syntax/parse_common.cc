@@ -20,16 +20,6 @@ static constexpr Str KEYWORDS[] = {
 // Where the words of each length from 2 to 8 begin in KEYWORDS, and where they end.
 static constexpr uint8_t KEYWORDS_OF_LENGTH[] = {0, 5, 13, 23, 35, 42, 44, 47};
 
-// Every word sits where its length says.
-static constexpr bool keywords_by_length() {
-  for (size_t n = 2; n <= 8; ++n) {
-    for (size_t k = KEYWORDS_OF_LENGTH[n - 2]; k < KEYWORDS_OF_LENGTH[n - 1]; ++k)
-      if (KEYWORDS[k].size() != n) return false;
-  }
-  return KEYWORDS_OF_LENGTH[count_of(KEYWORDS_OF_LENGTH) - 1] == count_of(KEYWORDS);
-}
-static_assert(keywords_by_length(), "KEYWORDS_OF_LENGTH matches KEYWORDS");
-
 bool is_keyword(Str word) {
   // Most names are longer than any keyword or capitalised; only `Self` is both.
   const size_t n = word.size();

@@ -25,7 +25,7 @@ void TokenBuilder::ident(Str text, SpanId span, uint8_t flags) {
   add_spelled(TokenKind::Ident, text, span, Spacing::Alone, span != CALL_SITE ? flags : 0);
 }
 
-void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
+ZV_COLD void TokenBuilder::punct(char c, Spacing spacing, SpanId span) {
   add_spelled(TokenKind::Punct, Str(&c, 1), span, spacing);
 }
 
@@ -47,7 +47,7 @@ void TokenBuilder::open(Delim d, SpanId span) { open_group(d, span); }
 
 void TokenBuilder::close() { close_group(); }
 
-void TokenBuilder::copy(const TokenStream& from, TokRange r) {
+ZV_COLD void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   if (r.end > from.size()) r.end = from.size();
   if (r.begin >= r.end) return;
   const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
