@@ -113,8 +113,9 @@ void zorvel_input_text(ZorvelInput* input, const char* text, size_t len) ZORVEL_
 void zorvel_input_token(ZorvelInput* input, uint8_t kind, uint8_t delim, uint8_t spacing,
                         uint32_t span) ZORVEL_NOEXCEPT;
 
-/* A punctuation token: the character `c`, spelled in UTF-8, and the token, as
- * zorvel_input_token would make them. */
+/* A punctuation token: its character `c` and the token, as zorvel_input_text and
+ * zorvel_input_token would make them. Punctuation is ASCII: another character makes the input
+ * bad. */
 void zorvel_input_punct(ZorvelInput* input, uint32_t c, uint8_t spacing,
                         uint32_t span) ZORVEL_NOEXCEPT;
 
