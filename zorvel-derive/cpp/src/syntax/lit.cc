@@ -108,12 +108,6 @@ static bool escape(Str s, size_t& i, StrBuf& out) {
 static bool cooked_string(Str s, size_t& i, StrBuf& value) {
   ++i;
   while (i < s.size()) {
-    // The characters up to the next quote, escape or carriage return, appended at once.
-    size_t plain = i;
-    while (plain < s.size() && s[plain] != '"' && s[plain] != '\\' && s[plain] != '\r') ++plain;
-    value.append(s.data() + i, plain - i);
-    i = plain;
-    if (i == s.size()) break;
     char c = s[i];
     if (c == '"') {
       ++i;
@@ -130,6 +124,8 @@ static bool cooked_string(Str s, size_t& i, StrBuf& value) {
       ++i;
       continue;
     }
+    value += c;
+    ++i;
   }
   return false;
 }
