@@ -8,6 +8,7 @@
 // input trees named by index, cloned; and the remaining tokens one by one, built from records
 // that hold what each needs (a punctuation character, a raw identifier's name).
 use std::fmt::{self, Display};
+use std::mem::ManuallyDrop;
 use std::str::FromStr;
 
 use proc_macro::{
@@ -62,7 +63,11 @@ fn index(n: usize) -> u32 {
 /// Walks `stream` depth-first, with an explicit stack of the groups entered, handing each
 /// token to the engine as it goes; returns the input's token trees in the order walked, span
 /// index `i` being `trees[i - 1]`.
-fn flatten(stream: TokenStream, input: &mut ffi::Input) -> Vec<TokenTree> {
+///
+/// The trees are not dropped. A group's stream is a handle on the compiler's side, and
+/// dropping it is a call into the compiler, one per group; the compiler frees every handle a
+/// macro still holds, all at once, when the macro returns. The other trees own nothing.
+fn flatten(stream: TokenStream, input: &mut ffi::Input) -> Vec<ManuallyDrop<TokenTree>> {
     let mut trees = Vec::with_capacity(256);
     // The iterators of the groups around the one being walked, outermost first.
     let mut stack: Vec<token_stream::IntoIter> = Vec::new();
@@ -106,7 +111,7 @@ fn flatten(stream: TokenStream, input: &mut ffi::Input) -> Vec<TokenTree> {
                 input.token(ffi::LITERAL, 0, ffi::ALONE, span);
             }
         }
-        trees.push(tree);
+        trees.push(ManuallyDrop::new(tree));
     }
     trees
 }
@@ -120,7 +125,7 @@ fn spell(input: &mut ffi::Input, text: &dyn Display) {
 /// The span at a record's index of the input's table (0 is the call site); a `LOCATED`
 /// record points there but resolves names at the call site.
 #[inline(always)]
-fn span_of(record: &ZorvelToken, trees: &[TokenTree], call_site: Span) -> Span {
+fn span_of(record: &ZorvelToken, trees: &[ManuallyDrop<TokenTree>], call_site: Span) -> Span {
     let span = match record.span as usize {
         0 => return call_site,
         i => trees[i - 1].span(),
@@ -150,7 +155,7 @@ const MAX_DEPTH: u32 = 256;
 struct Builder<'a> {
     plan: &'a [ZorvelToken],
     text: &'a str,
-    trees: &'a [TokenTree],
+    trees: &'a [ManuallyDrop<TokenTree>],
     call_site: Span,
     /// The trees of the head, taken in order by the runs and the head literals.
     head: token_stream::IntoIter,
@@ -261,7 +266,7 @@ impl Builder<'_> {
     /// after an error, which is left in `error`.
     fn tree(&mut self) -> Option<TokenTree> {
         if self.row.0 < self.row.1 {
-            let mut tree = self.trees[self.row.0].clone();
+            let mut tree = TokenTree::clone(&self.trees[self.row.0]);
             self.row.0 += 1;
             if let Some(span) = self.row_span {
                 tree.set_span(span);
@@ -339,7 +344,7 @@ impl Builder<'_> {
                 if first >= self.trees.len() || end > self.trees.len() || end <= first {
                     return self.fail("the engine's plan names a tree the input lacks");
                 }
-                let mut tree = self.trees[first].clone();
+                let mut tree = TokenTree::clone(&self.trees[first]);
                 if record.reserved & ffi::LOCATED != 0 {
                     let span = span_of(record, self.trees, self.call_site);
                     tree.set_span(span);
@@ -371,7 +376,11 @@ impl Builder<'_> {
 /// Builds the answer from the engine's plan. The engine has checked it: the head text reads
 /// back as the trees it stands for, the other records are tokens the compiler can make, and
 /// groups balance. What is left to fail here fails as an error or a panic.
-fn build(plan: &[ZorvelToken], text: &str, trees: &[TokenTree]) -> Result<TokenStream, String> {
+fn build(
+    plan: &[ZorvelToken],
+    text: &str,
+    trees: &[ManuallyDrop<TokenTree>],
+) -> Result<TokenStream, String> {
     let (first, plan) = plan
         .split_first()
         .filter(|(first, _)| first.kind == ffi::TEXT)

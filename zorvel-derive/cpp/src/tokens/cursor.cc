@@ -69,7 +69,7 @@ bool Cursor::at_punct(char c, uint32_t ahead) const {
   return t.kind == TokenKind::Punct && t.len == 1 && ts_->text[t.text] == c;
 }
 
-ZV_COLD bool Cursor::at_puncts(Str chars) const {
+bool Cursor::at_puncts(Str chars) const {
   uint32_t i = see(pos_);
   for (size_t k = 0; k < chars.size(); ++k) {
     if (i >= end_) return false;

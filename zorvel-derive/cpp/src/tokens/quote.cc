@@ -47,7 +47,7 @@ void TokenBuilder::open(Delim d, SpanId span) { open_group(d, span); }
 
 void TokenBuilder::close() { close_group(); }
 
-ZV_COLD void TokenBuilder::copy(const TokenStream& from, TokRange r) {
+void TokenBuilder::copy(const TokenStream& from, TokRange r) {
   if (r.end > from.size()) r.end = from.size();
   if (r.begin >= r.end) return;
   const uint32_t base = static_cast<uint32_t>(out_.tokens.size());
