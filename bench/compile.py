@@ -452,7 +452,7 @@ def instructions(crate):
 
 CALLGRIND_PHASES = [
     # (label, function names whose inclusive cost it is; the largest is taken, or with a name
-    # ending in `<` or `(`, the sum of every function whose name starts so)
+    # ending in `<`, `(` or `*`, the sum of every function whose name starts so, `*` aside)
     # The SYN form's macro is named after its suite (bench_syn_floor_n100).
     ("the derive's macro function", ["zorvel_derive::derive_error",
                                      "bench_syn_floor_n100::derive_error"]),
@@ -463,9 +463,10 @@ CALLGRIND_PHASES = [
     ("  building the answer (build)", ["zorvel_derive::convert::build"]),
     ("    of which parsing the head text", ["<proc_macro::TokenStream as core::str::traits::"
                                           "FromStr>::from_str"]),
-    ("    of which TokenStream::from_iter and extend",
-     ["<proc_macro::TokenStream as core::iter::traits::collect::FromIterator<",
-      "<proc_macro::TokenStream as core::iter::traits::collect::Extend<"]),
+    # The calls that hand the answer's trees and streams to the compiler (the iterators that
+    # make the trees nest, group within group, so their own costs would count twice).
+    ("    of which the calls handing trees and streams over",
+     ["<proc_macro::bridge::Methods>::ts_concat_*"]),
 ]
 
 
@@ -498,7 +499,8 @@ def callgrind_phases(crate):
     for label, names in CALLGRIND_PHASES:
         exact = [c for n, c in costs.items() if n in names]
         prefixed = [c for n, c in costs.items()
-                    if any(x.endswith(("(", "<")) and n.startswith(x) for x in names)]
+                    if any(x.endswith(("(", "<", "*")) and n.startswith(x.rstrip("*"))
+                           for x in names)]
         found = exact + ([sum(prefixed)] if prefixed else [])
         phases.append((label, max(found) if found else None))
     return total, phases
