@@ -3,10 +3,11 @@
 // The input is walked depth-first, each token handed to the engine, which writes the records
 // (a group is an Open record and a Close record naming each other) and their spellings. The
 // input's token trees stay on this side in a table: a record holds an index into it (its span
-// index), and index 0 is `Span::call_site()`. The engine answers with a plan, checked on its side: runs of call-site
-// tokens as source text, parsed in one call with the literals the plan spells there; rows of
-// input trees named by index, cloned; and the remaining tokens one by one, built from records
-// that hold what each needs (a punctuation character, a raw identifier's name).
+// index), and index 0 is `Span::call_site()`. The engine answers with a plan, checked on its
+// side: runs of call-site tokens as source text, parsed in one call with the literals the plan
+// spells there; rows of input trees named by index, cloned; and the remaining tokens one by
+// one, built from records that hold what each needs (a punctuation character, a raw
+// identifier's name).
 use std::fmt::{self, Display};
 use std::mem::ManuallyDrop;
 use std::str::FromStr;
