@@ -117,9 +117,7 @@ impl Input {
         // SAFETY: `raw` is a live input (see `new`); the engine reads only the arguments.
         unsafe { zorvel_input_token(self.raw, kind, delim, spacing, span) }
     }
-}
 
-impl Input {
     /// A punctuation token: its character and the token.
     #[inline(always)]
     pub fn punct(&mut self, c: char, spacing: u8, span: u32) {
@@ -202,7 +200,7 @@ pub fn expand(input: &Input, span_count: usize, options: u32) -> Result<Output, 
     // unchanged, until `zorvel_expand` below has returned.
     match unsafe { zorvel_input_tokens(input.raw, &mut records) } {
         OK => {}
-        BAD_INPUT => return Err("the input's groups do not nest".into()),
+        BAD_INPUT => return Err("the engine refused the input's tokens as handed over".into()),
         _ => return Err("the input is too large for the engine".into()),
     }
     let input = records;
