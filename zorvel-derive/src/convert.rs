@@ -194,10 +194,10 @@ impl Iterator for Trees<'_, '_> {
 
 impl Builder<'_> {
     /// The stream of the group whose Open record was just read, or of the whole answer: its
-    /// records up to its Close record at `end`, which is left to read, or to the plan's end
-    /// (`end` is where the records are expected to stop, a hint only). The
-    /// streams are joined in one call at the end, appended to the first, which the compiler
-    /// then extends in place where nothing else holds it.
+    /// records up to its Close record, which is left to read, or to the plan's end. `end` is
+    /// where the plan puts that Close record, a hint only. The streams are joined in one call
+    /// at the end, appended to the first, which the compiler then extends in place where
+    /// nothing else holds it.
     fn group(&mut self, end: usize) -> Result<TokenStream, String> {
         if self.depth == MAX_DEPTH {
             return Err("the engine's plan nests its groups too deeply".into());
